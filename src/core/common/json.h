@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+namespace kestrova {
+
+// Every file and wire format keeps its key order and writes 64.0 as 64.0.
+using Json = nlohmann::ordered_json;
+
+// Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
+std::string dumpJson(const Json &json, int indent = -1);
+QString dumpJsonQ(const Json &json, int indent = -1);
+
+// Parses JSON text, throwing std::runtime_error with a readable message.
+Json parseJson(const std::string &text);
+Json parseJson(const QString &text);
+
+inline std::string toStd(const QString &text) { return text.toStdString(); }
+inline QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace kestrova

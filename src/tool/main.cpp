@@ -1,0 +1,49 @@
+#include "toolcommandregistry.h"
+
+#include <QGuiApplication>
+
+#include <exception>
+
+using namespace kestrova;
+
+namespace {
+
+void printUsage()
+{
+    toolPrintError(QStringLiteral("Usage: kestrova-tool --version | <command> [arguments]\nCommands:"));
+    for (const auto &[name, entry] : ToolCommandRegistry::commands())
+        toolPrintError(QStringLiteral("  ") + entry.usage);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Text layout needs a QGuiApplication; the tool never opens a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        printUsage();
+        return 2;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        toolPrint(QStringLiteral("kestrova-tool " KESTROVA_VERSION));
+        return 0;
+    }
+    const QString name = args.takeFirst();
+    const auto &commands = ToolCommandRegistry::commands();
+    const auto found = commands.find(name);
+    if (found == commands.end()) {
+        toolPrintError(QStringLiteral("Unknown command: ") + name);
+        printUsage();
+        return 2;
+    }
+    try {
+        return found->second.run(args);
+    } catch (const std::exception &error) {
+        toolPrintError(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
