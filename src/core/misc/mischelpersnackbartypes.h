@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kestrova {
+
+enum class MiscHelperSnackbarTypes {
+    info,
+    error,
+};
+
+} // namespace kestrova
