@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kestrova {
+
+enum class ThemeBrightness { light, dark };
+
+} // namespace kestrova
