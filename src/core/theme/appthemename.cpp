@@ -1,5 +1,4 @@
 #include "theme/appthemename.h"
-#include "theme/thememode.h"
 
 namespace kestrova {
 
@@ -27,28 +26,6 @@ AppThemeName appThemeNameFromText(const QString &text)
             return name;
     }
     return AppThemeName::blue;
-}
-
-QString themeModeText(ThemeMode mode)
-{
-    switch (mode) {
-    case ThemeMode::system:
-        return QStringLiteral("system");
-    case ThemeMode::light:
-        return QStringLiteral("light");
-    case ThemeMode::dark:
-        return QStringLiteral("dark");
-    }
-    return QStringLiteral("light");
-}
-
-ThemeMode themeModeFromText(const QString &text)
-{
-    for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
-        if (text.compare(themeModeText(mode), Qt::CaseInsensitive) == 0)
-            return mode;
-    }
-    return ThemeMode::light;
 }
 
 } // namespace kestrova

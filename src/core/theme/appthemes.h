@@ -1,0 +1,24 @@
+#pragma once
+
+#include "theme/appthemecolortype.h"
+#include "theme/appthemedata.h"
+
+namespace kestrova {
+
+// The five colour themes and the visual theme built from one of them.
+class AppThemes
+{
+public:
+    static AppThemeData getThemeData(ThemeBrightness brightness = ThemeBrightness::light,
+                                     AppThemeName themeName = AppThemeName::blue);
+    static QColor getBaseColor(AppThemeName themeName, AppThemeColorType type);
+    static QColor getPrimaryTextColor(const AppThemeData &theme);
+    // Black on a light primary text colour, white otherwise.
+    static QColor getInvertPrimaryTextColor(const AppThemeData &theme);
+
+    static MaterialColor _createMaterialColor(const QColor &color);
+    // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+    static double relativeLuminance(const QColor &color);
+};
+
+} // namespace kestrova
