@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+
+class FilePickerPort;
+
+// Every file the program opens or saves on the user's behalf goes through here: paths on
+// desktop, storage-framework URIs ("content://com.android.") on Android. Both travel as one
+// text, the location. User-visible failures of pickers and saves are snackbars.
+class FileHelper
+{
+public:
+    // Extension -> MIME type, in table order ("default" last).
+    static const std::vector<std::pair<QString, QString>> &knownMimeTypes();
+    // Where the Android pickers start: the Downloads folder of the primary storage.
+    static const QString defaultAndroidLocation;
+
+    // The platform's file services; not owned. Must be installed before the pickers run.
+    static void setPickerPort(FilePickerPort *port);
+    static FilePickerPort *pickerPort();
+    // The application documents directory and the profile's title, which name the cache.
+    static void setCacheLocation(const QString &documentsDirectory, const QString &appTitle);
+
+    static QCoro::Task<std::optional<QString>> openFilePicker(QStringList allowedExtensions, QString dialogTitle);
+
+    // The content as UTF-8 text (first) or, asBytes, as bytes (second). Throws
+    // std::runtime_error when the file cannot be read or its text is not valid UTF-8.
+    static std::pair<std::optional<QString>, std::optional<QByteArray>> openFile(const QString &location,
+                                                                                 bool asBytes = false);
+
+    static QCoro::Task<std::optional<QString>> saveFilePicker(QString extension, QString defaultName,
+                                                              QStringList allowedExtensions, QString dialogTitle,
+                                                              std::optional<QString> redirectFromSaveWithFile,
+                                                              QString locationPrompt, QString locationHintFormat,
+                                                              QString fileNameTitle);
+
+    // Writes `stringContent` (UTF-8) or `bytesContent`, replacing the file, then runs
+    // `postSave`; reports success or failure by snackbar and never throws.
+    static QCoro::Task<void> saveFile(QString location, std::optional<QString> stringContent,
+                                      std::optional<QByteArray> bytesContent,
+                                      std::optional<QString> overrideExtension = std::nullopt,
+                                      std::function<void()> postSave = {});
+
+    // {"path", "name", "bytes" (base64)}. Throws when the file cannot be read.
+    static Json readFileToPayload(const QString &location);
+    // Saves the payload's bytes (with saveFile's snackbars) and answers the location written.
+    // Into the cache, only the last path component of "name" is used, never a path.
+    // Throws std::runtime_error on a payload without usable "path" or "bytes".
+    static QCoro::Task<QString> writeFileFromPayload(Json payload, bool writeToCache = false);
+
+    // The cache directory of documents received from a controller; created when missing.
+    static QString getCacheRemoteDirectory();
+
+    static std::pair<QString, QString> getFilePathAndName(const QString &location);
+    static QString getFullPathOrUri(const QString &directory, const QString &name);
+    static QString getFriendlyFullPathOrUri(const QString &location);
+    static bool isSafPath(const QString &location);
+};
+
+} // namespace kestrova
