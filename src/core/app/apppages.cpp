@@ -1,0 +1,37 @@
+#include "app/apppages.h"
+
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/splashcontroller.h"
+
+namespace kestrova {
+
+const QString AppPages::initial = AppRoutes::splash;
+
+const QList<AppPage> &AppPages::pages()
+{
+    static const QList<AppPage> table{
+        {AppRoutes::splash, RouteTransition::zoom,
+         [](const QString &route) {
+             ControllerRegistry::instance().lazyPut<SplashController>(
+                 route, [] { return std::make_unique<SplashController>(); });
+         }},
+        {AppRoutes::account, RouteTransition::adaptive, {}},
+        {AppRoutes::editor, RouteTransition::adaptive, {}},
+        {AppRoutes::remote, RouteTransition::adaptive, {}},
+        {AppRoutes::settings, RouteTransition::adaptive, {}},
+        {AppRoutes::prompter, RouteTransition::none, {}},
+    };
+    return table;
+}
+
+const AppPage *AppPages::find(const QString &name)
+{
+    for (const AppPage &page : pages()) {
+        if (page.name == name)
+            return &page;
+    }
+    return nullptr;
+}
+
+} // namespace kestrova

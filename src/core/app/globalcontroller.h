@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/basecontroller.h"
+#include "app/packageinfo.h"
+#include "app/setonce.h"
+#include "common/json.h"
+#include "logging/applogger.h"
+#include "profile/appprofile.h"
+#include "settings/appsettings.h"
+#include "settings/settingsstore.h"
+#include "theme/appthemedata.h"
+
+#include <QCoro/QCoroTask>
+#include <QFont>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+
+struct SupportedFont
+{
+    QString name; // the display name the font properties store
+    QFont style;
+};
+
+struct CueMarkerImage
+{
+    QString name;
+    QChar iconData; // a glyph of the Material Icons font
+};
+
+// The one application-wide controller: profile, logger, settings and their store, device facts,
+// developer mode, current route, diagnostics and the shared lists.
+class GlobalController : public BaseController
+{
+    Q_OBJECT
+
+public:
+    using Progress = std::function<void(const QString &text, bool showSpinner)>;
+
+    // Font key -> display name, in order; a key also names its licence asset "<key>_OFL.txt".
+    static const QList<std::pair<QString, QString>> &googleFontKeys();
+    static const QStringList &supportedFileExtensions();
+    static const QList<CueMarkerImage> &supportedCueMarkerImages();
+    static QList<SupportedFont> supportedFonts();
+    // The family of the icon font every Material icon is drawn with.
+    static QString materialIconsFamily();
+
+    // The application documents directory: KESTROVA_DATA_DIR when set, else the platform's
+    // application data location.
+    static QString documentsDirectory();
+
+    // The static phase: profile, data directory, log file and logger, fonts and licence
+    // notices, settings store. Throws std::runtime_error with a readable message when the
+    // data directory, the log file or the store cannot be created or written.
+    static void staticInitialize(const QStringList &arguments, const QString &edition);
+
+    static AppProfile &appProfile() { return _appProfile.get(); }
+    static LoggerOutput &loggerOutput() { return _loggerOutput.get(); }
+    static AppLogger &appLogger() { return _appLogger.get(); }
+    static bool isLoggerReady() { return _appLogger.isSet(); }
+
+    static PackageInfo readPackageInfo();
+
+    // Logs an error that escaped to the event loop; the program keeps running.
+    static void logUnhandledError(const QString &details);
+    static void logUnhandledAsyncError(const QString &error);
+
+    explicit GlobalController(QObject *parent = nullptr);
+
+    AppSettings appSettings;
+    SettingsStore *storage = nullptr;
+    PackageInfo packageInfo;
+    Json deviceInfo = Json::object();
+    Json deviceInfoUnique = Json::object();
+    bool developerMode = false;
+    int developerModeTapCount = 0;
+    std::optional<QString> currentRoute;
+    Json diagnostics = Json::object();
+
+    // The instance phase; answers false only when the start-up check blocks the application.
+    QCoro::Task<bool> initialize(Progress progress);
+
+    // Writes the settings under "appSettings" and waits until they are on disk; throws
+    // std::runtime_error when they cannot be written. performUpdate: rebuild the watching views.
+    void persistAppSettings(std::optional<bool> performUpdate = std::nullopt);
+    void resetAppSettings();
+    void changeTheme(AppThemeName themeName, ThemeMode themeMode, bool persist);
+    ThemeBrightness brightnessOf(ThemeMode mode) const;
+    bool isDarkMode() const;
+    const AppThemeData &themeData() const { return _themeData; }
+
+    bool requestStoragePermission();
+
+    // The built-in demo document with its placeholders filled in.
+    QString getDemoDocument() const;
+    // The enciphered built-in documents: the demo template and the hidden demo run's document.
+    static QString demoDocumentTemplate();
+    static QString easterDocumentTemplate();
+    void dumpRichTextDocument(const QTextDocument &document);
+
+Q_SIGNALS:
+    // The theme was applied; the widgets layer follows with its style.
+    void themeChanged(const AppThemeData &theme);
+
+private:
+    static inline SetOnce<AppProfile> _appProfile{"appProfile"};
+    static inline SetOnce<LoggerOutput> _loggerOutput{"loggerOutput"};
+    static inline SetOnce<AppLogger> _appLogger{"appLogger"};
+    static inline SetOnce<std::unique_ptr<SettingsStore>> _settingsStore{"settingsStore"};
+
+    static void loadFonts();
+
+    AppThemeData _themeData;
+};
+
+} // namespace kestrova

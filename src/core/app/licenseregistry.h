@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kestrova {
+
+// Licence notices of bundled third-party works, listed in the about box. The text of each
+// is read from its data asset only when the list is shown.
+class LicenseRegistry
+{
+public:
+    struct Entry
+    {
+        QString label;
+        QString assetName;
+    };
+
+    static void add(const QString &label, const QString &assetName);
+    static const QList<Entry> &entries();
+
+private:
+    static QList<Entry> &_entries();
+};
+
+} // namespace kestrova

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrova {
+
+struct PackageInfo
+{
+    QString version;
+    QString buildNumber;
+};
+
+} // namespace kestrova
