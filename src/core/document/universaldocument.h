@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/json.h"
+#include "document/universalscript.h"
+#include "properties/properties.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kestrova {
+
+// A document: its "Document" properties level and its scripts in tab order.
+// Its JSON text is the native file (".kvud"), the text handed to the
+// prompter and the text exchanged between host and controller.
+class UniversalDocument
+{
+public:
+    // A document with a new "Document" level under `settingsLevel`, no scripts
+    // and no active script.
+    static UniversalDocument empty(std::shared_ptr<Properties> settingsLevel);
+
+    UniversalDocument(UniversalDocument &&) = default;
+    UniversalDocument &operator=(UniversalDocument &&) = default;
+
+    const std::shared_ptr<Properties> &properties() const { return _properties; }
+
+    const std::vector<std::unique_ptr<UniversalScript>> &scripts() const { return _scripts; }
+    int scriptCount() const { return int(_scripts.size()); }
+    // Throws std::runtime_error for an index out of range.
+    UniversalScript &script(int index) const;
+
+    std::optional<int> activeScriptIndex() const { return _activeScriptIndex; }
+    void setActiveScriptIndex(std::optional<int> index) { _activeScriptIndex = index; }
+
+    // "MyScript" followed by 1 + the number of scripts whose name begins with "MyScript".
+    QString generateScriptName() const;
+    // Appends a script with a new "Script" level under this document's level,
+    // made from `documentData` (content JSON text) when given, else empty; an
+    // empty name is replaced by generateScriptName(). The active index is the
+    // caller's. Throws std::runtime_error for content that cannot be read.
+    UniversalScript &addScript(const std::optional<QString> &documentData = std::nullopt, const QString &name = {});
+    // Closes and removes the script at `index`; the active index is the caller's.
+    void removeScript(int index);
+
+    // {"properties", "scripts", "activeScriptIndex"}; dump with dumpJson for the file.
+    Json toJson() const;
+    // Throws std::runtime_error with a readable message for anything malformed.
+    static UniversalDocument fromJson(const Json &json);
+
+    // Closes every script's content.
+    void close();
+
+private:
+    explicit UniversalDocument(std::shared_ptr<Properties> properties);
+
+    std::shared_ptr<Properties> _properties;
+    std::vector<std::unique_ptr<UniversalScript>> _scripts;
+    std::optional<int> _activeScriptIndex;
+};
+
+} // namespace kestrova
