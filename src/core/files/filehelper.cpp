@@ -99,9 +99,6 @@ void writeSafFile(const QString &location, const QByteArray &content, const std:
 
 } // namespace
 
-const QString FileHelper::defaultAndroidLocation = QStringLiteral(
-    "content://com.android.externalstorage.documents/tree/primary%3ADownloads/document/primary%3ADownloads");
-
 const std::vector<std::pair<QString, QString>> &FileHelper::knownMimeTypes()
 {
     static const std::vector<std::pair<QString, QString>> table = {
@@ -142,7 +139,7 @@ QCoro::Task<std::optional<QString>> FileHelper::openFilePicker(QStringList allow
                 if (known == extension)
                     knownTypes.append(type);
         const QString mimeType = knownTypes.size() == 1 ? knownTypes.first() : QStringLiteral("*/*");
-        co_return co_await files.pickDocument(defaultAndroidLocation, mimeType);
+        co_return co_await files.pickDocument(QString(defaultAndroidLocation), mimeType);
     }
 
     const QStringList picked = co_await files.pickFiles(dialogTitle, allowedExtensions);
@@ -180,7 +177,7 @@ std::pair<std::optional<QString>, std::optional<QByteArray>> FileHelper::openFil
     }
     if (asBytes)
         return {std::nullopt, bytes};
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         throw std::runtime_error("Unsupported file encoding: " + location.toStdString() + " is not valid UTF-8");
@@ -214,7 +211,7 @@ QCoro::Task<std::optional<QString>> FileHelper::saveFilePicker(QString extension
                     || files.hasPersistedAccess(getFilePathAndName(redirect).first))
                     co_return redirect;
             }
-            const std::optional<QString> granted = co_await files.requestDirectoryAccess(defaultAndroidLocation);
+            const std::optional<QString> granted = co_await files.requestDirectoryAccess(QString(defaultAndroidLocation));
             if (!granted)
                 co_return std::nullopt;
             directory = *granted;

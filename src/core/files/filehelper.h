@@ -3,6 +3,7 @@
 #include "common/json.h"
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,8 @@ public:
     // Extension -> MIME type, in table order ("default" last).
     static const std::vector<std::pair<QString, QString>> &knownMimeTypes();
     // Where the Android pickers start: the Downloads folder of the primary storage.
-    static const QString defaultAndroidLocation;
+    static constexpr QLatin1StringView defaultAndroidLocation{
+        "content://com.android.externalstorage.documents/tree/primary%3ADownloads/document/primary%3ADownloads"};
 
     // The platform's file services; not owned. Must be installed before the pickers run.
     static void setPickerPort(FilePickerPort *port);

@@ -124,6 +124,9 @@ QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
 
 QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
 {
+    // libzip opens an empty file as an empty archive; it is no Word document.
+    if (bytes.isEmpty())
+        failArchive("not a valid ZIP archive (the file is empty)");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);

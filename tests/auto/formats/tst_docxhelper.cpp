@@ -29,8 +29,8 @@ QByteArray makeZip(const std::vector<Part> &parts)
         zip_source_t *source = zip_source_buffer(archive, part.data.constData(), zip_uint64_t(part.data.size()), 0);
         if (std::strlen(part.name) && part.name[std::strlen(part.name) - 1] == '/')
             zip_dir_add(archive, part.name, 0);
-        else
-            zip_file_add(archive, part.name, source, 0);
+        else // the fastest level keeps the large fixtures quick to build
+            zip_set_file_compression(archive, zip_uint64_t(zip_file_add(archive, part.name, source, 0)), ZIP_CM_DEFLATE, 1);
     }
     zip_close(archive);
     zip_source_open(buffer);
