@@ -1,5 +1,6 @@
 #include "misc/mischelper.h"
 
+#include "crypto/stringcipher.h"
 #include "i18n/apptranslations.h"
 
 #include <QFile>
@@ -131,6 +132,16 @@ QImage MiscHelper::getAssetSvg(const QString &name, int width)
 QByteArray MiscHelper::getAssetBytes()
 {
     return readAsset(assetDataPath(QStringLiteral("template.docx")));
+}
+
+QString MiscHelper::encryptString(const QString &text)
+{
+    return StringCipher::withBuildKey().encrypt(text);
+}
+
+QString MiscHelper::decryptString(const QString &base64)
+{
+    return StringCipher::withBuildKey().decrypt(base64);
 }
 
 QString MiscHelper::formatDouble(double value)

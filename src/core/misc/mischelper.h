@@ -38,6 +38,11 @@ public:
     // The DOCX template.
     static QByteArray getAssetBytes();
 
+    // Texts kept out of plain sight with the build's cipher key (StringCipher).
+    static QString encryptString(const QString &text);
+    // Throws std::runtime_error when `base64` is not one of our enciphered texts.
+    static QString decryptString(const QString &base64);
+
     // 64.0 -> "64"; any other value with one decimal, halves away from zero (1.25 -> "1.3").
     static QString formatDouble(double value);
 };

@@ -1,0 +1,123 @@
+#include "dialogs/bottomsheet.h"
+
+#include "dialogs/blurhelper.h"
+#include "dialogs/dialogstyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int cornerRadius = 12;
+constexpr qreal blurSigma = 5.0;
+constexpr int slideDurationMs = 250;
+
+} // namespace
+
+BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request)
+    : DialogOverlay(host, request.isDismissible)
+    , _enableDrag(request.enableDrag)
+    , _animation(new QVariantAnimation(this))
+{
+    // Frost what the sheet will cover: the window as it is now, blurred once.
+    _backdrop = BlurHelper::gaussianBlur(host->grab().toImage(), blurSigma * host->devicePixelRatioF());
+    _content = request.content.build ? request.content.build(this, closer())
+                                     : DialogStyle::textContent(request.content.text, request.content.markdown, this);
+    _content->setContentsMargins(0, 0, 0, 0);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _slide = value.toInt();
+        layoutCard();
+        update();
+    });
+    _slide = sheetHeight();
+    animateSlideTo(0, false);
+}
+
+int BottomSheet::sheetHeight() const
+{
+    const int contentWidth = std::max(1, width() - 96);
+    const int hint = _content->hasHeightForWidth() ? _content->heightForWidth(contentWidth) : _content->sizeHint().height();
+    return std::min(height() * 9 / 16 + 24, hint + 24);
+}
+
+QRect BottomSheet::cardGeometry() const
+{
+    const int h = sheetHeight();
+    return {0, height() - h + _slide, width(), h};
+}
+
+void BottomSheet::layoutCard()
+{
+    const QRect sheet = cardGeometry();
+    _content->setGeometry(sheet.adjusted(48, 12, -48, -12));
+}
+
+void BottomSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), barrierColor());
+    const QRect sheet = cardGeometry();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(sheet).adjusted(0, 0, 0, cornerRadius), cornerRadius, cornerRadius);
+    painter.setClipPath(shape);
+    painter.drawImage(QRectF(rect()), _backdrop);
+    QColor canvas = palette().color(QPalette::Window);
+    canvas.setAlphaF(0.8);
+    painter.fillRect(sheet, canvas);
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (_enableDrag && cardGeometry().contains(event->position().toPoint())) {
+        _animation->stop();
+        _dragStartY = int(event->position().y());
+        _dragStartSlide = _slide;
+        event->accept();
+        return;
+    }
+    DialogOverlay::mousePressEvent(event);
+}
+
+void BottomSheet::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_dragStartY < 0)
+        return;
+    _slide = std::max(0, _dragStartSlide + int(event->position().y()) - _dragStartY);
+    layoutCard();
+    update();
+}
+
+void BottomSheet::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_dragStartY < 0)
+        return;
+    _dragStartY = -1;
+    event->accept();
+    // Dragged past a third of its height: let go closes it; otherwise it springs back.
+    if (_slide > sheetHeight() / 3)
+        animateSlideTo(sheetHeight(), true);
+    else
+        animateSlideTo(0, false);
+}
+
+void BottomSheet::animateSlideTo(int offset, bool closeAtEnd)
+{
+    _animation->stop();
+    disconnect(_animation, &QVariantAnimation::finished, this, nullptr);
+    _animation->setStartValue(_slide);
+    _animation->setEndValue(offset);
+    _animation->setDuration(slideDurationMs);
+    _animation->setEasingCurve(closeAtEnd ? QEasingCurve::InCubic : QEasingCurve::OutCubic);
+    if (closeAtEnd)
+        connect(_animation, &QVariantAnimation::finished, this, [this] { finish(std::nullopt); });
+    _animation->start();
+}
+
+} // namespace kestrova

@@ -1,0 +1,109 @@
+#include "dialogs/customdialog.h"
+
+#include "dialogs/dialogstyle.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int minCardWidth = 280;
+constexpr int maxCardWidth = 560;
+constexpr int horizontalInset = 40;
+constexpr int verticalInset = 24;
+
+} // namespace
+
+CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, const QString &appTitle)
+    : DialogOverlay(host, request.barrierDismissible)
+    , _card(new QFrame(this))
+    , _scroll(new QScrollArea(_card))
+{
+    DialogStyle::styleCard(_card, 8);
+    auto *column = new QVBoxLayout(_card);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(12);
+
+    const QString title = request.resolvedTitle(appTitle);
+    if (!title.isEmpty()) {
+        _title = new QLabel(title, _card);
+        _title->setAlignment(Qt::AlignCenter);
+        _title->setWordWrap(true);
+        _title->setContentsMargins(24, 0, 24, 0);
+        QFont font = _title->font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        font.setBold(true);
+        _title->setFont(font);
+        column->addWidget(_title);
+    }
+
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _content = request.content.build ? request.content.build(_scroll, closer())
+                                     : DialogStyle::textContent(request.content.text, request.content.markdown, _scroll);
+    _content->setAutoFillBackground(false);
+    _scroll->setWidget(_content);
+    column->addWidget(_scroll, 1);
+
+    if (request.onConfirm) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(8, 8, 8, 8);
+        row->setSpacing(8);
+        row->addStretch(1);
+        const QStringList labels = request.buttonLabels();
+        const DialogClose close = closer();
+        auto addButton = [&](const QString &label, std::function<void()> onClick) {
+            auto *button = DialogStyle::outlinedButton(label, _card);
+            connect(button, &QPushButton::clicked, this, std::move(onClick));
+            row->addWidget(button);
+            _buttons << button;
+        };
+        for (const DialogAction &action : request.customActions)
+            addButton(action.label, [run = action.action, close] { run(close); });
+        if (request.textCancel)
+            addButton(*request.textCancel, [close] { close(std::nullopt); });
+        addButton(labels.last(), [run = request.onConfirm, close] { run(close); });
+        column->addLayout(row);
+    } else {
+        column->addSpacing(8);
+    }
+}
+
+QString CustomDialog::titleText() const
+{
+    return _title ? _title->text() : QString();
+}
+
+QRect CustomDialog::cardGeometry() const
+{
+    return _card->geometry();
+}
+
+void CustomDialog::layoutCard()
+{
+    const int maxWidth = std::max(1, std::min(maxCardWidth, width() - 2 * horizontalInset));
+    const int cardWidth = std::clamp(_card->sizeHint().width(), std::min(minCardWidth, maxWidth), maxWidth);
+    // The content scrolls when the card would be taller than the window allows.
+    const int contentHeight = _content->heightForWidth(cardWidth) > 0 ? _content->heightForWidth(cardWidth)
+                                                                       : _content->sizeHint().height();
+    _scroll->setFixedHeight(0);
+    _card->layout()->invalidate();
+    const int chrome = _card->layout()->sizeHint().height();
+    const int maxHeight = std::max(1, height() - 2 * verticalInset);
+    const int scrollHeight = std::max(0, std::min(contentHeight, maxHeight - chrome));
+    _scroll->setFixedHeight(scrollHeight);
+    const int cardHeight = std::min(maxHeight, chrome + scrollHeight);
+    _card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+}
+
+} // namespace kestrova

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "misc/dialogport.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kestrova {
+
+// A modal layer over a whole window: a dimming barrier with one card on it. Tapping the
+// barrier (or Escape) dismisses it when allowed. It answers once through finished(),
+// also when its window goes away first, and deletes itself afterwards.
+class DialogOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DialogOverlay(QWidget *host, bool barrierDismissible);
+    ~DialogOverlay() override;
+
+    void open();
+    void finish(const DialogResult &result);
+    // A closer that is safe to call after the overlay is gone.
+    DialogClose closer();
+
+    const DialogResult &result() const { return _result; }
+    bool isFinished() const { return _finished; }
+    bool barrierDismissible() const { return _barrierDismissible; }
+
+Q_SIGNALS:
+    void finished();
+
+protected:
+    // Where the card sits; presses outside it reach the barrier.
+    virtual QRect cardGeometry() const = 0;
+    virtual void layoutCard() = 0;
+    virtual QColor barrierColor() const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool _barrierDismissible;
+    bool _finished = false;
+    DialogResult _result;
+};
+
+} // namespace kestrova

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace kestrova {
+
+// The look shared by dialogs, sheets and the about box.
+class DialogStyle
+{
+public:
+    // A rounded card filled with the window's base colour.
+    static void styleCard(QFrame *card, int radius);
+    // Outlined button with a bold label and 6 of space above and below.
+    static QPushButton *outlinedButton(const QString &label, QWidget *parent);
+    // Wrapped, selectable text (plain or Markdown) with a horizontal margin of 8.
+    static QWidget *textContent(const QString &text, bool markdown, QWidget *parent);
+};
+
+} // namespace kestrova

@@ -1,0 +1,293 @@
+#include "widgets/slidepanel.h"
+
+#include "theme/appthemes.h"
+#include "widgets/slidepanelgrabber.h"
+
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int durationMs = 500;
+constexpr qreal cardRadius = 8.0;
+
+} // namespace
+
+SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions &options, QWidget *stack)
+    : QWidget(stack)
+    , _options(options)
+    , _theme(AppThemes::getThemeData())
+    , _card(new QWidget(this))
+    , _grabber(new SlidePanelGrabber(options.anchor, this))
+    , _animationController(new QVariantAnimation(this))
+    , _controllerValue(options.initiallyOpen ? 0.0 : 1.0)
+    , _closing(!options.initiallyOpen)
+    , _isGrabberHidden(options.grabberAlwaysHidden || (options.hideGrabberWhenClosed && !options.initiallyOpen))
+{
+    // Children stand in a column (left, right) or a row (top, bottom), stretched across.
+    auto *box = new QBoxLayout(isVertical() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->setSpacing(4);
+    QWidget *holder = _card;
+    if (_options.scrollable) {
+        auto *scroll = new QScrollArea(_card);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(isVertical() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        scroll->setVerticalScrollBarPolicy(isVertical() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        holder = new QWidget(scroll);
+        scroll->setWidget(holder);
+        auto *cardLayout = new QVBoxLayout(_card);
+        cardLayout->setContentsMargins(0, 0, 0, 0);
+        cardLayout->addWidget(scroll);
+    }
+    holder->setLayout(box);
+    for (QWidget *child : children) {
+        child->setParent(holder);
+        box->addWidget(child);
+    }
+
+    if (_options.grabberAlwaysHidden)
+        _grabber->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _grabber->setHidden(_isGrabberHidden, _options.elevation);
+    connect(_grabber, &SlidePanelGrabber::tapped, this, &SlidePanel::onGrabberTapped);
+
+    _animationController->setStartValue(0.0);
+    _animationController->setEndValue(1.0);
+    connect(_animationController, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _controllerValue = value.toDouble();
+        _updateState();
+    });
+
+    setAttribute(Qt::WA_Hover);
+    stack->installEventFilter(this);
+    setTheme(_theme);
+    measureContent();
+    _updateState();
+}
+
+void SlidePanel::setTheme(const AppThemeData &theme)
+{
+    _theme = theme;
+    _grabber->setColors(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal),
+                        AppThemes::getPrimaryTextColor(theme));
+    update();
+}
+
+void SlidePanel::togglePanelVisible()
+{
+    animateTo(isCompleted() ? 0.0 : 1.0);
+}
+
+void SlidePanel::onGrabberTapped()
+{
+    const bool opening = isCompleted();
+    animateTo(opening ? 0.0 : 1.0);
+    if (_options.onToggled)
+        _options.onToggled(opening);
+    if (_options.hideGrabberWhenClosed)
+        _toggleGrabberVisibility(opening);
+}
+
+void SlidePanel::animateTo(double target)
+{
+    // Like a controller running forward (closing) or in reverse (opening) from where it is.
+    _animationController->stop();
+    _closing = target > _controllerValue || (target == 1.0 && _controllerValue >= 1.0);
+    const double distance = std::abs(target - _controllerValue);
+    if (distance <= 0.0) {
+        _updateState();
+        return;
+    }
+    _animationController->setStartValue(_controllerValue);
+    _animationController->setEndValue(target);
+    _animationController->setDuration(std::max(1, int(std::lround(durationMs * distance))));
+    _animationController->start();
+}
+
+void SlidePanel::_toggleGrabberVisibility(bool visible)
+{
+    _isGrabberHidden = _options.grabberAlwaysHidden || !visible;
+    _grabber->setHidden(_isGrabberHidden, _options.elevation);
+    update();
+}
+
+void SlidePanel::_updateState()
+{
+    // Eases out exponentially toward closed, in exponentially toward open.
+    static const QEasingCurve closingCurve(QEasingCurve::OutExpo);
+    static const QEasingCurve openingCurve(QEasingCurve::InExpo);
+    const double curved = (_closing ? closingCurve : openingCurve).valueForProgress(_controllerValue);
+    _slideOffset = -(curved * _contentSize);
+    _chevronAngle = curved * std::numbers::pi;
+    _grabber->setAngle(_chevronAngle);
+    reposition();
+    update();
+}
+
+void SlidePanel::measureContent()
+{
+    const QSize hint = _card->sizeHint();
+    const QMargins &m = _options.margin;
+    _contentSize = isVertical() ? hint.width() + m.left() + m.right() : hint.height() + m.top() + m.bottom();
+}
+
+QRect SlidePanel::cardRect() const
+{
+    const int grab = isVertical() ? _grabber->width() : _grabber->height();
+    QRect area = rect();
+    switch (_options.anchor) {
+    case Anchor::left:
+        area.setRight(area.right() - grab);
+        break;
+    case Anchor::right:
+        area.setLeft(area.left() + grab);
+        break;
+    case Anchor::top:
+        area.setBottom(area.bottom() - grab);
+        break;
+    case Anchor::bottom:
+        area.setTop(area.top() + grab);
+        break;
+    }
+    return area.marginsRemoved(_options.margin);
+}
+
+void SlidePanel::reposition()
+{
+    const QWidget *stack = parentWidget();
+    const QSize hint = _card->sizeHint();
+    const QMargins &m = _options.margin;
+    const QSize grab = _grabber->size();
+    const int offset = int(std::lround(_slideOffset));
+    int w = 0;
+    int h = 0;
+    if (isVertical()) {
+        w = int(_contentSize) + grab.width();
+        h = std::max(hint.height() + m.top() + m.bottom(), grab.height());
+        if (_options.scrollable)
+            h = std::min(h, stack->height());
+    } else {
+        w = std::max(hint.width() + m.left() + m.right(), grab.width());
+        h = int(_contentSize) + grab.height();
+        if (_options.scrollable)
+            w = std::min(w, stack->width());
+    }
+    auto along = [this](int span, int size) {
+        switch (_options.panelAlignment) {
+        case PanelAlignment::start:
+            return 0;
+        case PanelAlignment::center:
+            return (span - size) / 2;
+        case PanelAlignment::end:
+            return span - size;
+        }
+        return 0;
+    };
+    QRect frame;
+    switch (_options.anchor) {
+    case Anchor::left:
+        frame = QRect(offset, along(stack->height(), h), w, h);
+        break;
+    case Anchor::right:
+        frame = QRect(stack->width() - w - offset, along(stack->height(), h), w, h);
+        break;
+    case Anchor::top:
+        frame = QRect(along(stack->width(), w), offset, w, h);
+        break;
+    case Anchor::bottom:
+        frame = QRect(along(stack->width(), w), stack->height() - h - offset, w, h);
+        break;
+    }
+    setGeometry(frame);
+    _card->setGeometry(cardRect());
+    // The grabber sits on the card's inner side, centred across.
+    switch (_options.anchor) {
+    case Anchor::left:
+        _grabber->move(w - grab.width(), (h - grab.height()) / 2);
+        break;
+    case Anchor::right:
+        _grabber->move(0, (h - grab.height()) / 2);
+        break;
+    case Anchor::top:
+        _grabber->move((w - grab.width()) / 2, h - grab.height());
+        break;
+    case Anchor::bottom:
+        _grabber->move((w - grab.width()) / 2, 0);
+        break;
+    }
+}
+
+bool SlidePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        reposition();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SlidePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
+    // A soft shadow in proportion to the elevation.
+    for (int i = int(std::ceil(_options.elevation)); i > 0; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.adjusted(-i / 2.0, 0, i / 2.0, i), cardRadius + i / 2.0, cardRadius + i / 2.0);
+        painter.fillPath(shadow, QColor(0, 0, 0, 14));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, cardRadius, cardRadius);
+    if (_theme.isDark()) {
+        // Transparent in the dark mode; a faint fill keeps the card's outline readable.
+        painter.fillPath(shape, QColor(255, 255, 255, 10));
+        return;
+    }
+    QLinearGradient gradient(card.topLeft(), card.bottomLeft());
+    gradient.setColorAt(0.0, _theme.secondary);
+    gradient.setColorAt(1.0, _theme.primary);
+    painter.fillPath(shape, gradient);
+}
+
+void SlidePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_measured)
+        return;
+    _measured = true;
+    QTimer::singleShot(0, this, [this] {
+        measureContent();
+        _updateState();
+        if (_options.onSizeMeasured)
+            _options.onSizeMeasured(isVertical() ? width() : height());
+    });
+}
+
+void SlidePanel::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (_options.hideGrabberWhenClosed && isCompleted())
+        _toggleGrabberVisibility(true);
+}
+
+void SlidePanel::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (_options.hideGrabberWhenClosed && isCompleted())
+        _toggleGrabberVisibility(false);
+}
+
+} // namespace kestrova
