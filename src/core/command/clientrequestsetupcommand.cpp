@@ -30,9 +30,10 @@ QString ClientRequestSetupCommand::fullScreenMode() const
 ClientRequestSetupCommand ClientRequestSetupCommand::fromJson(const Json &json)
 {
     constexpr std::string_view owner = "clientRequestSetup";
-    return ClientRequestSetupCommand(fromStd(JsonFields::requireString(json, "universalDocument", owner)),
-                                     JsonFields::requireInt(json, "editorCursorOffset", owner),
-                                     fromStd(JsonFields::requireString(json, "fullScreenMode", owner)));
+    const QString universalDocument = fromStd(JsonFields::requireString(json, "universalDocument", owner));
+    const int editorCursorOffset = JsonFields::requireInt(json, "editorCursorOffset", owner);
+    const QString fullScreenMode = fromStd(JsonFields::requireString(json, "fullScreenMode", owner));
+    return ClientRequestSetupCommand(universalDocument, editorCursorOffset, fullScreenMode);
 }
 
 } // namespace kestrova

@@ -76,10 +76,12 @@ QString KeyboardInputCommand::fixKeyLabel(const QString &label)
 KeyboardInputCommand KeyboardInputCommand::fromJson(const Json &json)
 {
     constexpr std::string_view owner = "keyboardInput";
-    return KeyboardInputCommand(JsonFields::requireInt64(json, "logicalKeyId", owner),
-                                JsonFields::requireBool(json, "control", owner),
-                                JsonFields::requireBool(json, "shift", owner),
-                                JsonFields::requireBool(json, "alt", owner));
+    // Read in key order, so that an error names the first bad key.
+    const std::int64_t logicalKeyId = JsonFields::requireInt64(json, "logicalKeyId", owner);
+    const bool control = JsonFields::requireBool(json, "control", owner);
+    const bool shift = JsonFields::requireBool(json, "shift", owner);
+    const bool alt = JsonFields::requireBool(json, "alt", owner);
+    return KeyboardInputCommand(logicalKeyId, control, shift, alt);
 }
 
 } // namespace kestrova

@@ -36,8 +36,8 @@ const Json &ServerResponseChangeScriptCommand::setupScriptResult() const
 ServerResponseChangeScriptCommand ServerResponseChangeScriptCommand::fromJson(const Json &json)
 {
     constexpr std::string_view owner = "serverResponseChangeScript";
-    return ServerResponseChangeScriptCommand(JsonFields::requireInt(json, "scriptIndex", owner),
-                                             JsonFields::requireJsonObject(json, "setupScriptResult", owner));
+    const int scriptIndex = JsonFields::requireInt(json, "scriptIndex", owner);
+    return ServerResponseChangeScriptCommand(scriptIndex, JsonFields::requireJsonObject(json, "setupScriptResult", owner));
 }
 
 } // namespace kestrova

@@ -22,8 +22,9 @@ double ServerResponseDimensionCommand::deviceHeight() const
 ServerResponseDimensionCommand ServerResponseDimensionCommand::fromJson(const Json &json)
 {
     constexpr std::string_view owner = "serverResponseDimension";
-    return ServerResponseDimensionCommand(JsonFields::requireDouble(json, "deviceWidth", owner),
-                                          JsonFields::requireDouble(json, "deviceHeight", owner));
+    const double deviceWidth = JsonFields::requireDouble(json, "deviceWidth", owner);
+    const double deviceHeight = JsonFields::requireDouble(json, "deviceHeight", owner);
+    return ServerResponseDimensionCommand(deviceWidth, deviceHeight);
 }
 
 } // namespace kestrova

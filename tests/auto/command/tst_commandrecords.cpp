@@ -150,6 +150,8 @@ private Q_SLOTS:
         QTest::newRow("no type") << R"({"gestureType":"tap"})" << "unsupported CommandType";
         QTest::newRow("type not text") << R"({"type":1})" << "unsupported CommandType";
         QTest::newRow("not an object") << R"([1,2])" << "unsupported CommandType";
+        QTest::newRow("first bad key is named") << R"({"type":"keyboardInput","logicalKeyId":1})"
+                                                << R"(Unexpected keyboardInput: "control" is missing)";
         QTest::newRow("missing alt") << R"({"type":"keyboardInput","logicalKeyId":32,"control":false,"shift":false})"
                                      << R"(Unexpected keyboardInput: "alt" is missing)";
         QTest::newRow("key id as text") << R"({"type":"keyboardInput","logicalKeyId":"32","control":false,"shift":false,"alt":false})"
