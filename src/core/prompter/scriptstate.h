@@ -23,7 +23,7 @@ public:
         double yPos = 0;
     };
 
-    ScriptState(bool isPaused, int speedIndex)
+    explicit ScriptState(bool isPaused = false, int speedIndex = 0)
         : isPaused(isPaused), speedIndex(speedIndex)
     {
     }

@@ -1,0 +1,830 @@
+#include "prompter/promptercontroller.h"
+
+#include "command/keyboardinputcommand.h"
+#include "document/bookmarkembed.h"
+#include "document/embedformat.h"
+#include "document/universaldocument.h"
+#include "document/universalscript.h"
+#include "i18n/apptranslations.h"
+#include "prompter/frameticker.h"
+#include "prompter/prompterscrollview.h"
+#include "prompter/standaloneprompterinterface.h"
+#include "properties/properties.h"
+#include "settings/appsettings.h"
+
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+// The actions whose assigned inputs belong to the script, in binding order: a command
+// assigned to several of them triggers the later one.
+constexpr std::array scriptActionOrder{
+    PrompterActions::previousBookmark, PrompterActions::nextBookmark, PrompterActions::toEnd,
+    PrompterActions::toStart,          PrompterActions::previousScript, PrompterActions::nextScript,
+    PrompterActions::skipDown,         PrompterActions::skipUp,         PrompterActions::scrollDown,
+    PrompterActions::scrollUp,         PrompterActions::togglePause,
+};
+
+qint64 monotonicMicroseconds()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+QString rangeText(const std::pair<int, int> &range)
+{
+    return QString::number(range.first) + QLatin1Char('-') + QString::number(range.second);
+}
+
+bool actsWithoutScriptState(PrompterActions action)
+{
+    return action == PrompterActions::close || action == PrompterActions::previousScript
+        || action == PrompterActions::nextScript || action == PrompterActions::toScriptWithParameter;
+}
+
+int intParameter(const Json &parameters)
+{
+    if (!parameters.is_array() || parameters.empty() || !parameters.front().is_number_integer())
+        return -1;
+    return parameters.front().get<int>();
+}
+
+} // namespace
+
+PrompterController::PrompterController(std::unique_ptr<UniversalDocument> universalDocument,
+                                       AssignedInputs assignedInputs, PrompterModes prompterMode,
+                                       int editorCursorOffset, FullScreenMode fullScreenMode, QObject *parent)
+    : QObject(parent),
+      _universalDocument(std::move(universalDocument)),
+      _assignedInputs(std::move(assignedInputs)),
+      _prompterMode(prompterMode),
+      _editorCursorOffset(editorCursorOffset),
+      _fullScreenMode(fullScreenMode),
+      _prompterInterface(std::make_unique<StandAlonePrompterInterface>(*this)),
+      _clock(monotonicMicroseconds)
+{
+    _initSpeedList();
+    _buildPrompterActions();
+    _registerInputs(true);
+}
+
+PrompterController::AssignedInputs PrompterController::assignedInputsOf(const AppSettings &settings)
+{
+    return [&settings](PrompterActions action) { return settings.actionAssignments.value(action); };
+}
+
+PrompterController::~PrompterController()
+{
+    if (_ticker)
+        _ticker->setCallback({});
+}
+
+void PrompterController::setTicker(FrameTicker *ticker)
+{
+    if (_ticker)
+        _ticker->setCallback({});
+    _ticker = ticker;
+    if (_ticker)
+        _ticker->setCallback([this] { _onTick(); });
+}
+
+void PrompterController::setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface)
+{
+    _prompterInterface = std::move(prompterInterface);
+}
+
+int PrompterController::activeScriptIndex() const
+{
+    return _universalDocument->activeScriptIndex().value_or(-1);
+}
+
+int PrompterController::scriptCount() const
+{
+    return _universalDocument->scriptCount();
+}
+
+bool PrompterController::isScriptStateReady() const
+{
+    return scriptStates.contains(activeScriptIndex());
+}
+
+ScriptState &PrompterController::scriptState()
+{
+    return scriptStates.find(activeScriptIndex()).value();
+}
+
+const ScriptState &PrompterController::scriptState() const
+{
+    return scriptStates.find(activeScriptIndex()).value();
+}
+
+void PrompterController::updateMarkDirty(const QStringList &groups)
+{
+    Q_EMIT markDirty(groups);
+}
+
+void PrompterController::resetActiveScriptIndex()
+{
+    _universalDocument->setActiveScriptIndex(-1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult)
+{
+    QList<BookmarkOffset> bookmarkOffsets;
+    QList<std::pair<double, double>> lineDimensions;
+    std::unique_ptr<UniversalScript> copy;
+    const bool received = setupScriptResult.has_value();
+    if (received) {
+        try {
+            copy = UniversalScript::fromJson(setupScriptResult->at("script"));
+            for (const Json &entry : setupScriptResult->at("bookmarkOffsets"))
+                bookmarkOffsets.append({QString::fromStdString(entry.at("bookmarkData").get<std::string>()),
+                                        entry.at("documentOffset").get<int>()});
+            for (const Json &entry : setupScriptResult->at("lineDimensions"))
+                lineDimensions.append({entry.at("width").get<double>(), entry.at("height").get<double>()});
+        } catch (const Json::exception &error) {
+            throw std::runtime_error(std::string("Unexpected setupScriptResult: ") + error.what());
+        }
+    } else if (scriptIndex < 0 || scriptIndex >= scriptCount()) {
+        throw std::runtime_error("Unexpected scriptIndex: " + std::to_string(scriptIndex));
+    }
+
+    _universalDocument->setActiveScriptIndex(scriptIndex);
+    if (!received)
+        copy = UniversalScript::fromJson(_universalDocument->script(scriptIndex).toJson());
+    const Properties &properties = *copy->properties();
+
+    if (!scriptStates.contains(scriptIndex)) {
+        const int speedIndex = std::clamp(properties.prompterInitialSpeedIndex().value, 0, maxSpeedIndex);
+        scriptStates.insert(scriptIndex, ScriptState(properties.prompterInitialScrollPaused().value, speedIndex));
+    }
+
+    remoteViewSize = _hostDeviceSize.value_or(_localViewSize);
+    const double scaleWidth = remoteViewSize.width() > 0 ? _localViewSize.width() / remoteViewSize.width() : 1;
+    const double scaleHeight = remoteViewSize.height() > 0 ? _localViewSize.height() / remoteViewSize.height() : 1;
+    localViewScale = std::min(scaleWidth, scaleHeight);
+
+    customStyles = PrompterTextStyle(properties.prompterFontName().value, properties.prompterFontSize().value,
+                                     properties.prompterDefaultTextColor().value,
+                                     properties.prompterFontHeight().value);
+    _applyMargins(remoteViewSize, properties);
+    cueMarkerSize = properties.prompterShowCueMarker().value ? properties.prompterCueMarkerSize().value : 0;
+    const double scrollableWidth = remoteViewSize.width() - (leftMargin + rightMargin + cueMarkerSize);
+
+    if (_editorCursorOffset != -1)
+        fillerSuppressed = true;
+    double fillerLineHeight = 0;
+    _fillerLineCount = 0;
+    if (!fillerSuppressed) {
+        QTextLayout emptyLayout;
+        fillerLineHeight = customStyles.layoutEmpty(emptyLayout, scrollableWidth).height;
+        // A view shorter than two filler lines gets none rather than a negative count.
+        if (fillerLineHeight > 0)
+            _fillerLineCount = std::max(0, int(remoteViewSize.height() / fillerLineHeight) - 1);
+        if (!received)
+            _insertFillerLines(*copy);
+    }
+
+    if (!received)
+        bookmarkOffsets = _removeBookmarkMarks(*copy);
+    QHash<int, int> bookmarkLines; // document offset -> first pair at it
+    for (int i = bookmarkOffsets.size() - 1; i >= 0; --i)
+        bookmarkLines.insert(bookmarkOffsets[i].documentOffset, i);
+
+    _layoutScript = std::move(copy);
+    lines.clear();
+    _allLinesHeight = 0;
+    charOffset = 0;
+    ScriptState &state = scriptStates[scriptIndex];
+    state.bookmarks.clear();
+
+    const QTextDocument &textDocument = *_layoutScript->document();
+    lines.reserve(textDocument.blockCount());
+    int lineIndex = 0;
+    for (QTextBlock line = textDocument.begin(); line.isValid(); line = line.next())
+        _setupScriptProcessLine(line, lineIndex++, bookmarkLines, bookmarkOffsets, lineDimensions, scrollableWidth);
+
+    if (_editorCursorOffset != -1)
+        _moveToEditorCursor();
+    _applyDisplaySettings(properties);
+
+    _registerInputs();
+    _initSpeedList();
+    tickIndex = 0;
+    _resetTimeProgress();
+
+    Json result = Json::object();
+    result["diag"] = _diag(scaleWidth, scaleHeight, scrollableWidth, fillerLineHeight);
+    result["script"] = _layoutScript->toJson();
+    Json offsets = Json::array();
+    for (const BookmarkOffset &offset : std::as_const(bookmarkOffsets))
+        offsets.push_back(Json{{"bookmarkData", offset.bookmarkData.toStdString()},
+                               {"documentOffset", offset.documentOffset}});
+    result["bookmarkOffsets"] = std::move(offsets);
+    Json dimensions = Json::array();
+    for (const PrompterLine &line : std::as_const(lines))
+        dimensions.push_back(Json{{"width", line.width}, {"height", line.height}});
+    result["lineDimensions"] = std::move(dimensions);
+    return result;
+}
+
+void PrompterController::_applyMargins(const QSizeF &viewSize, const Properties &properties)
+{
+    const MarginPair margin = properties.prompterHorizontalMargin().value;
+    leftMargin = margin.first / 100 * viewSize.width();
+    rightMargin = (100 - margin.second) / 100 * viewSize.width();
+    double frameWidth = 0;
+    switch (_fullScreenMode) {
+    case FullScreenMode::no:
+    case FullScreenMode::fullWidth:
+        return;
+    case FullScreenMode::fourByThree:
+        frameWidth = viewSize.height() / 3 * 4;
+        break;
+    case FullScreenMode::sixteenByNine:
+        frameWidth = viewSize.height() / 9 * 16;
+        break;
+    default:
+        throw std::runtime_error("Unexpected fullScreenMode: " + std::to_string(int(_fullScreenMode)));
+    }
+    if (frameWidth <= viewSize.width()) {
+        leftMargin = (viewSize.width() - frameWidth) / 2;
+        rightMargin = leftMargin;
+    }
+}
+
+void PrompterController::_insertFillerLines(UniversalScript &script)
+{
+    if (_fillerLineCount <= 0)
+        return;
+    QTextDocument &document = *script.document();
+    // Filler lines are plain: they must not take the list or alignment of their
+    // neighbours, and the text lines keep their own.
+    const QTextBlockFormat firstFormat = document.firstBlock().blockFormat();
+    const QTextBlockFormat lastFormat = document.lastBlock().blockFormat();
+    const QTextCharFormat firstCharFormat = document.firstBlock().charFormat();
+    const QString fillers(_fillerLineCount, QLatin1Char('\n'));
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.insertText(fillers, QTextCharFormat());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(fillers, QTextCharFormat());
+    cursor.endEditBlock();
+
+    QTextBlock block = document.firstBlock();
+    for (int i = 0; i < _fillerLineCount; ++i, block = block.next())
+        QTextCursor(block).setBlockFormat(QTextBlockFormat());
+    QTextCursor(block).setBlockFormat(firstFormat);
+    QTextCursor(block).setBlockCharFormat(firstCharFormat);
+    block = document.lastBlock();
+    for (int i = 0; i < _fillerLineCount; ++i, block = block.previous())
+        QTextCursor(block).setBlockFormat(QTextBlockFormat());
+    QTextCursor(block).setBlockFormat(lastFormat);
+}
+
+QList<PrompterController::BookmarkOffset> PrompterController::_removeBookmarkMarks(UniversalScript &script)
+{
+    QTextDocument &document = *script.document();
+    QList<BookmarkOffset> pairs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A bookmark line holds the mark and nothing else.
+        if (block.length() != 2 || block.text().at(0) != QChar::ObjectReplacementCharacter)
+            continue;
+        const QTextCharFormat format = block.begin().fragment().charFormat();
+        if (!EmbedFormat::isEmbed(format))
+            continue;
+        pairs.append({EmbedFormat::data(format), block.position()});
+    }
+    QTextCursor cursor(&document);
+    for (int i = 0; i < pairs.size(); ++i) {
+        pairs[i].documentOffset -= i;
+        cursor.setPosition(pairs[i].documentOffset);
+        cursor.deleteChar();
+    }
+    return pairs;
+}
+
+void PrompterController::_setupScriptProcessLine(const QTextBlock &line, int lineIndex,
+                                                 const QHash<int, int> &bookmarkLines,
+                                                 const QList<BookmarkOffset> &bookmarkOffsets,
+                                                 const QList<std::pair<double, double>> &lineDimensions,
+                                                 double scrollableWidth)
+{
+    ScriptState &state = scriptState();
+    const auto bookmark = bookmarkLines.constFind(line.position());
+    if (bookmark != bookmarkLines.cend()) {
+        const QString &data = bookmarkOffsets[*bookmark].bookmarkData;
+        state.bookmarks.append({BookmarkEmbed::formatTitle(data), BookmarkEmbed::getShortcut(data), _allLinesHeight});
+    }
+
+    QTextLayout layout;
+    const LineMeasurement measured = customStyles.layoutBlock(layout, line, scrollableWidth);
+    double width = scrollableWidth;
+    double height = measured.height;
+    // A result that lists fewer lines than the script holds keeps the local measurement.
+    if (lineIndex < lineDimensions.size()) {
+        width = lineDimensions[lineIndex].first;
+        height = lineDimensions[lineIndex].second;
+    }
+
+    PrompterLine prompterLine;
+    prompterLine.line = line;
+    prompterLine.yPos = _allLinesHeight;
+    prompterLine.width = width;
+    prompterLine.height = height;
+    const QString text = line.text() + QLatin1Char('\n');
+    const int lineStart = charOffset;
+    const qsizetype count = measured.endOffsets.size();
+    prompterLine.offsetRanges.reserve(count);
+    prompterLine.subLinePositions.reserve(count);
+    prompterLine.subLineTexts.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const int end = lineStart + measured.endOffsets[k];
+        prompterLine.offsetRanges.append({charOffset, end});
+        prompterLine.subLineTexts.append(text.mid(charOffset - lineStart, end - charOffset + 1));
+        charOffset = end + 1;
+        prompterLine.subLinePositions.append({_allLinesHeight + measured.tops[k], measured.heights[k]});
+    }
+    lines.append(std::move(prompterLine));
+    _allLinesHeight += height;
+}
+
+void PrompterController::_moveToEditorCursor()
+{
+    for (const PrompterLine &line : std::as_const(lines)) {
+        for (qsizetype k = 0; k < line.offsetRanges.size(); ++k) {
+            const auto [start, end] = line.offsetRanges[k];
+            if (start <= _editorCursorOffset && _editorCursorOffset <= end) {
+                scriptState().pos = line.subLinePositions[k].first;
+                return;
+            }
+        }
+    }
+}
+
+void PrompterController::_applyDisplaySettings(const Properties &properties)
+{
+    backgroundColor = properties.prompterBackgroundColor().value;
+    const bool mirrored = _prompterMode == PrompterModes::host ? properties.prompterReverseTextOnHost().value
+                                                               : properties.prompterReverseTextOnController().value;
+    matrixLine = QMatrix4x4();
+    matrixLine(3, 2) = 0.001f;
+    if (mirrored)
+        matrixLine.rotate(180, 0, 1, 0);
+    isReversed = mirrored;
+
+    cueMarkerVerticalPercentage = properties.prompterCueMarkerVerticalPosition().value / 100;
+    // A name that is not among the images shows the first one rather than nothing.
+    const QString imageName = properties.prompterCueMarkerImage().value;
+    cueMarkerImage = _cueMarkerImages.isEmpty() ? QString() : _cueMarkerImages.first().second;
+    for (const CueMarkerImage &image : std::as_const(_cueMarkerImages)) {
+        if (image.first == imageName) {
+            cueMarkerImage = image.second;
+            break;
+        }
+    }
+    cueMarkerColor = properties.prompterCueMarkerColor().value;
+    progressIndicatorType = enumFromName(properties.prompterProgressIndicatorType().value,
+                                         ProgressIndicatorTypes::percentage);
+    showSpeedIndicator = properties.prompterShowSpeedIndicator().value;
+    showDirectionIndicator = properties.prompterShowDirectionIndicator().value;
+    indicatorOpacity = properties.prompterIndicatorOpacity().value / 10.0;
+}
+
+Json PrompterController::_diag(double scaleWidth, double scaleHeight, double scrollableWidth,
+                               double fillerLineHeight) const
+{
+    Json diag = Json::object();
+    diag["remoteViewSize.width"] = remoteViewSize.width();
+    diag["remoteViewSize.height"] = remoteViewSize.height();
+    diag["localViewSize.width"] = _localViewSize.width();
+    diag["localViewSize.height"] = _localViewSize.height();
+    diag["scaleWidth"] = scaleWidth;
+    diag["scaleHeight"] = scaleHeight;
+    diag["localViewScale"] = localViewScale;
+    diag["leftMargin"] = leftMargin;
+    diag["rightMargin"] = rightMargin;
+    diag["cueMarkerSize"] = cueMarkerSize;
+    diag["scrollableWidth"] = scrollableWidth;
+    diag["_fillerLineHeight"] = fillerLineHeight;
+    diag["_fillerLineCount"] = _fillerLineCount;
+    diag["_allLinesHeight"] = _allLinesHeight;
+    diag["lines.length"] = lines.size();
+    Json lineMaps = Json::array();
+    for (const PrompterLine &line : lines) {
+        const QString text = line.line.text();
+        Json subLines = Json::array();
+        for (qsizetype k = 0; k < line.offsetRanges.size(); ++k) {
+            Json subLine = Json::object();
+            subLine["text"] = line.subLineTexts[k].toStdString();
+            subLine["offsetRanges"] = rangeText(line.offsetRanges[k]).toStdString();
+            subLine["yPos"] = line.subLinePositions[k].first;
+            subLine["yHeight"] = line.subLinePositions[k].second;
+            subLines.push_back(std::move(subLine));
+        }
+        Json lineMap = Json::object();
+        lineMap["plainText"] = (text + QLatin1Char('\n')).toStdString();
+        lineMap["length"] = text.size() + 1;
+        lineMap["yPos"] = line.yPos;
+        lineMap["width"] = line.width;
+        lineMap["height"] = line.height;
+        lineMap["subLines"] = std::move(subLines);
+        lineMaps.push_back(std::move(lineMap));
+    }
+    diag["lines"] = std::move(lineMaps);
+    return diag;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scroll engine
+
+void PrompterController::_initSpeedList()
+{
+    speedList.clear();
+    for (int i = 0; i <= 9; ++i) {
+        if (i != 0)
+            speedList.append(QList<int>{i});
+        speedList.append(QList<int>{i, i + 1});
+    }
+}
+
+void PrompterController::_buildPrompterActions()
+{
+    auto set = [this](PrompterActions action, Operation operation) {
+        prompterActionTable[std::size_t(action)] = operation;
+    };
+    set(PrompterActions::close, &PrompterController::_closePrompter);
+    set(PrompterActions::togglePause, &PrompterController::_togglePausePrompter);
+    set(PrompterActions::scrollUp, &PrompterController::_scrollUpPrompter);
+    set(PrompterActions::scrollDown, &PrompterController::_scrollDownPrompter);
+    set(PrompterActions::skipUp, &PrompterController::_skipUpPrompter);
+    set(PrompterActions::skipDown, &PrompterController::_skipDownPrompter);
+    set(PrompterActions::previousBookmark, &PrompterController::_toPreviousBookmark);
+    set(PrompterActions::nextBookmark, &PrompterController::_toNextBookmark);
+    set(PrompterActions::toStart, &PrompterController::_toStartPrompter);
+    set(PrompterActions::toEnd, &PrompterController::_toEndPrompter);
+    set(PrompterActions::previousScript, &PrompterController::_toPreviousScript);
+    set(PrompterActions::nextScript, &PrompterController::_toNextScript);
+    set(PrompterActions::toBookmarkWithParameter, &PrompterController::_toBookmark);
+    set(PrompterActions::toScriptWithParameter, &PrompterController::_toScript);
+}
+
+void PrompterController::_onTick()
+{
+    if (closing || !isScriptStateReady())
+        return;
+    ScriptState &state = scriptState();
+    _prompterInterface->jumpToPosition(state.pos);
+    _prompterInterface->syncTickValues(state.isPaused, state.speedIndex, state.isMoveDownward, state.pos);
+    if (configureState != ConfigureStates::start)
+        return;
+    if (state.isPaused || !scrollController || !scrollController->isAttached())
+        return;
+    // A speed received from a peer is kept within the list.
+    const QList<int> &steps = speedList[std::clamp(state.speedIndex, 0, maxSpeedIndex)];
+    if (++tickIndex > steps.size() - 1)
+        tickIndex = 0;
+    const int step = steps[tickIndex];
+    if (state.isMoveDownward) {
+        state.pos += step;
+        _adjustLowerPos();
+    } else {
+        state.pos -= step;
+        _adjustUpperPos();
+    }
+}
+
+double PrompterController::_visibleHeight() const
+{
+    // The viewport shows the laid-out view's height; before the list is shown that height is known.
+    if (scrollController && scrollController->isAttached())
+        return scrollController->viewportHeight();
+    return remoteViewSize.height();
+}
+
+void PrompterController::_adjustLowerPos()
+{
+    ScriptState &state = scriptState();
+    const double visibleHeight = _visibleHeight();
+    if (state.pos + visibleHeight > _allLinesHeight) {
+        // A script shorter than the view rests at its start instead of above it.
+        state.pos = std::max(0.0, _allLinesHeight - visibleHeight);
+        state.speedIndex = 0;
+    }
+}
+
+void PrompterController::_adjustUpperPos()
+{
+    ScriptState &state = scriptState();
+    if (state.pos < 0) {
+        state.pos = 0;
+        state.speedIndex = 0;
+    }
+}
+
+void PrompterController::jumpToPosition(double position)
+{
+    if (!scrollController || !scrollController->isAttached())
+        return;
+    scrollController->jumpTo(position);
+    _calculateTimeProgress();
+    static const QStringList groups{widgetIdProgressIndicatorDirty};
+    updateMarkDirty(groups);
+}
+
+void PrompterController::_calculateTimeProgress()
+{
+    if (!isScriptStateReady())
+        return;
+    const ScriptState &state = scriptState();
+    const QList<int> &steps = speedList[std::clamp(state.speedIndex, 0, maxSpeedIndex)];
+    double sum = 0;
+    for (int step : steps)
+        sum += step;
+    timeProgress.calculate(_clock(), sum / steps.size(), _allLinesHeight, remoteViewSize.height(), state.pos,
+                           progressIndicatorType);
+}
+
+void PrompterController::_resetTimeProgress()
+{
+    timeProgress.reset();
+}
+
+double PrompterController::scriptPercentage() const
+{
+    if (!isScriptStateReady())
+        return 0;
+    const double scrollable = _allLinesHeight - remoteViewSize.height();
+    if (scrollable <= 0)
+        return 0;
+    return std::clamp(scriptState().pos / scrollable, 0.0, 1.0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Inputs
+
+PanelInputCommand PrompterController::_getDefaultCloseCommand()
+{
+    return PanelInputCommand(PrompterActions::close);
+}
+
+std::optional<PrompterActions> PrompterController::handleInput(const BaseCommand &command)
+{
+    return _prompterInterface->processInput(command);
+}
+
+std::optional<PrompterActions> PrompterController::processInput(
+    const BaseCommand &command, const std::optional<QList<PrompterActions>> &allowPerformLocally)
+{
+    const InputBinding *found = inputMap.find(command);
+    if (!found)
+        return std::nullopt;
+    // The operation may rebuild the map (a change of script), so keep a copy.
+    const InputBinding binding = *found;
+    const Operation operation = prompterActionTable[std::size_t(binding.action)];
+    if (!operation)
+        return std::nullopt;
+    if (allowPerformLocally && !allowPerformLocally->contains(binding.action))
+        return std::nullopt;
+    // Inputs that arrive before the first set-up can only close or change the script.
+    if (!isScriptStateReady() && !actsWithoutScriptState(binding.action))
+        return std::nullopt;
+    (this->*operation)(binding.parameters);
+    return binding.action;
+}
+
+void PrompterController::_registerInputs(bool onlyGlobal)
+{
+    auto assigned = [this](PrompterActions action) {
+        return _assignedInputs ? _assignedInputs(action) : QList<BaseCommand>();
+    };
+
+    if (onlyGlobal) {
+        scriptMenuEntries.clear();
+        for (int s = 0; s < scriptCount(); ++s) {
+            const PanelInputCommand command(PrompterActions::toScriptWithParameter, Json::array({s}));
+            scriptMenuEntries.append({s, _universalDocument->script(s).name(), command});
+            inputMap.bind(command, {PrompterActions::toScriptWithParameter, Json::array({s}), true});
+        }
+    } else {
+        inputMap.removeNonGlobal();
+        ScriptState &state = scriptState();
+        state.bookmarkMenuEntries.clear();
+        for (int b = 0; b < state.bookmarks.size(); ++b) {
+            const InputBinding binding{PrompterActions::toBookmarkWithParameter, Json::array({b}), false};
+            const ScriptState::Bookmark &bookmark = state.bookmarks[b];
+            if (bookmark.shortcut)
+                inputMap.bind(*bookmark.shortcut, binding);
+            const PanelInputCommand command(PrompterActions::toBookmarkWithParameter, Json::array({b}));
+            inputMap.bind(command, binding);
+            state.bookmarkMenuEntries.append({b, bookmark.title, command});
+        }
+        for (PrompterActions action : scriptActionOrder) {
+            const InputBinding binding{action, nullptr, false};
+            for (const BaseCommand &command : assigned(action))
+                inputMap.bind(command, binding);
+            inputMap.bind(PanelInputCommand(action), binding);
+        }
+    }
+    const InputBinding closeBinding{PrompterActions::close, nullptr, true};
+    for (const BaseCommand &command : assigned(PrompterActions::close))
+        inputMap.bind(command, closeBinding);
+    inputMap.bind(_getDefaultCloseCommand(), closeBinding);
+}
+
+QString PrompterController::getKeyboardShortcutTooltip(PrompterActions action) const
+{
+    QString label;
+    for (const InputMap::Entry &entry : inputMap.entries()) {
+        if (entry.second.action != action)
+            continue;
+        if (const auto key = entry.first.as<KeyboardInputCommand>()) {
+            label = key->getKeyLabel();
+            break;
+        }
+    }
+    if (label.isNull())
+        label = AppTranslations::tr(QStringLiteral("placeholderNone"));
+    return AppTranslations::tr(QStringLiteral("prompterPanelKeyboardShortcutTooltip"), {label});
+}
+
+// ---------------------------------------------------------------------------------------
+// Actions
+
+void PrompterController::_closePrompter(const Json &)
+{
+    if (closing)
+        return;
+    calledFromInterface = true;
+    Q_EMIT closeRequested();
+}
+
+void PrompterController::_togglePausePrompter(const Json &)
+{
+    ScriptState &state = scriptState();
+    state.isPaused = !state.isPaused;
+    static const QStringList groups{widgetIdTogglePauseButtonDirty};
+    updateMarkDirty(groups);
+}
+
+void PrompterController::_scrollUpPrompter(const Json &parameters)
+{
+    ScriptState &state = scriptState();
+    if (state.isPaused) {
+        _togglePausePrompter(parameters);
+        if (!state.isMoveDownward) {
+            state.speedIndex = 0;
+            state.isMoveDownward = true;
+        }
+    }
+    if (state.isMoveDownward) {
+        state.speedIndex = std::min(state.speedIndex + 1, maxSpeedIndex);
+    } else if (--state.speedIndex < 0) {
+        state.speedIndex = 0;
+        state.isMoveDownward = true;
+    }
+    _resetTimeProgress();
+}
+
+void PrompterController::_scrollDownPrompter(const Json &parameters)
+{
+    ScriptState &state = scriptState();
+    if (state.isPaused) {
+        _togglePausePrompter(parameters);
+        if (state.isMoveDownward) {
+            state.speedIndex = 0;
+            state.isMoveDownward = false;
+        }
+    }
+    if (state.isMoveDownward) {
+        if (--state.speedIndex < 0) {
+            state.speedIndex = 0;
+            state.isMoveDownward = false;
+        }
+    } else {
+        state.speedIndex = std::min(state.speedIndex + 1, maxSpeedIndex);
+    }
+    _resetTimeProgress();
+}
+
+void PrompterController::_skipUpPrompter(const Json &)
+{
+    scriptState().pos += _visibleHeight();
+    _adjustLowerPos();
+}
+
+void PrompterController::_skipDownPrompter(const Json &)
+{
+    scriptState().pos -= _visibleHeight();
+    _adjustUpperPos();
+}
+
+void PrompterController::_toStartPrompter(const Json &)
+{
+    if (_fillerLineCount >= lines.size())
+        return;
+    scriptState().pos = lines[_fillerLineCount].yPos;
+    _adjustUpperPos();
+}
+
+void PrompterController::_toEndPrompter(const Json &)
+{
+    if (lines.isEmpty())
+        return;
+    ScriptState &state = scriptState();
+    if (fillerSuppressed) {
+        state.pos = lines.last().yPos - _visibleHeight();
+    } else if (_fillerLineCount == 0) {
+        // No room for filler lines: the end of the text goes to the bottom edge.
+        state.pos = _allLinesHeight - _visibleHeight();
+    } else {
+        const qsizetype k = lines.size() - _fillerLineCount;
+        if (k >= lines.size())
+            return;
+        state.pos = lines[k].yPos - _visibleHeight();
+    }
+    _adjustLowerPos();
+}
+
+void PrompterController::_goToBookmark(int index)
+{
+    ScriptState &state = scriptState();
+    if (index < 0 || index >= state.bookmarks.size())
+        return;
+    state.pos = state.bookmarks[index].yPos;
+    _adjustUpperPos();
+    _adjustLowerPos();
+    state.activeBookmarkIndex = index;
+}
+
+void PrompterController::_toBookmark(const Json &parameters)
+{
+    _goToBookmark(intParameter(parameters));
+}
+
+void PrompterController::_toNextBookmark(const Json &)
+{
+    const ScriptState &state = scriptState();
+    const int count = int(state.bookmarks.size());
+    if (count == 0)
+        return;
+    const int next = state.activeBookmarkIndex == -1 ? 0 : (state.activeBookmarkIndex + 1) % count;
+    _goToBookmark(next);
+}
+
+void PrompterController::_toPreviousBookmark(const Json &)
+{
+    const ScriptState &state = scriptState();
+    const int count = int(state.bookmarks.size());
+    if (count == 0)
+        return;
+    int previous = state.activeBookmarkIndex == -1 ? count - 1 : state.activeBookmarkIndex - 1;
+    // The index may be left from an earlier set-up with more bookmarks.
+    if (previous < 0 || previous >= count)
+        previous = count - 1;
+    _goToBookmark(previous);
+}
+
+void PrompterController::_toNextScript(const Json &)
+{
+    int next = activeScriptIndex() + 1;
+    if (next >= scriptCount())
+        next = 0;
+    _prompterInterface->toScript(next);
+}
+
+void PrompterController::_toPreviousScript(const Json &)
+{
+    int previous = activeScriptIndex() - 1;
+    if (previous < 0)
+        previous = scriptCount() - 1;
+    _prompterInterface->toScript(previous);
+}
+
+void PrompterController::_toScript(const Json &parameters)
+{
+    const int index = intParameter(parameters);
+    if (index >= 0)
+        _prompterInterface->toScript(index);
+}
+
+} // namespace kestrova

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "command/basecommand.h"
+#include "command/panelinputcommand.h"
+#include "command/prompteractions.h"
+#include "common/json.h"
+#include "prompter/configurestates.h"
+#include "prompter/inputmap.h"
+#include "prompter/progressindicatortypes.h"
+#include "prompter/promptermenuentry.h"
+#include "prompter/promptermodes.h"
+#include "prompter/prompterline.h"
+#include "prompter/promptertextstyle.h"
+#include "prompter/scriptstate.h"
+#include "prompter/timeprogress.h"
+#include "settings/fullscreenmode.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMatrix4x4>
+#include <QObject>
+#include <QSizeF>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QTextBlock;
+
+namespace kestrova {
+
+class AppSettings;
+class FrameTicker;
+class Properties;
+class PrompterInterface;
+class PrompterScrollView;
+class UniversalDocument;
+class UniversalScript;
+
+// Lays the active script out into prompter lines, moves its scroll position once per
+// frame and performs the prompter actions that inputs ask for. Runs without a window:
+// the screen supplies the scroll view, the frame ticker and the local view size.
+class PrompterController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxSpeedIndex = 18;
+    static inline const QString widgetIdTogglePauseButtonDirty = QStringLiteral("widgetIdTogglePauseButtonDirty");
+    static inline const QString widgetIdProgressIndicatorDirty = QStringLiteral("widgetIdProgressIndicatorDirty");
+
+    // A cue marker image the screen can draw: its name (the property's value) and icon.
+    using CueMarkerImage = std::pair<QString, QString>;
+
+    // The inputs the user assigned to an action, read afresh by every set-up.
+    using AssignedInputs = std::function<QList<BaseCommand>(PrompterActions action)>;
+    // Reads the action assignments of `settings`, which must outlive the controller.
+    static AssignedInputs assignedInputsOf(const AppSettings &settings);
+
+    PrompterController(std::unique_ptr<UniversalDocument> universalDocument, AssignedInputs assignedInputs,
+                       PrompterModes prompterMode, int editorCursorOffset, FullScreenMode fullScreenMode,
+                       QObject *parent = nullptr);
+    ~PrompterController() override;
+
+    // Collaborators supplied by the screen (or a test).
+    void setLocalViewSize(const QSizeF &size) { _localViewSize = size; }
+    QSizeF localViewSize() const { return _localViewSize; }
+    void setScrollView(PrompterScrollView *scrollView) { scrollController = scrollView; }
+    // The ticker calls _onTick once per frame from now on.
+    void setTicker(FrameTicker *ticker);
+    // The cue marker images of the application, in order; the first is the fallback.
+    void setCueMarkerImages(QList<CueMarkerImage> images) { _cueMarkerImages = std::move(images); }
+    // Monotonic clock in microseconds for the time progress (tests replace it).
+    void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
+    // The role object; the standalone role is the default.
+    void setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface);
+    PrompterInterface &prompterInterface() const { return *_prompterInterface; }
+    void setHostDeviceSize(double width, double height) { _hostDeviceSize = QSizeF(width, height); }
+
+    // --- Layout ---------------------------------------------------------------------
+    // Lays out the script at `scriptIndex` (made the active one) from the local document,
+    // or from a host's set-up result, and answers the set-up result map. Throws
+    // std::runtime_error for an index outside the document or a malformed result.
+    Json setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult);
+
+    const UniversalDocument &universalDocument() const { return *_universalDocument; }
+    int activeScriptIndex() const;
+    int scriptCount() const;
+    // The layout's script copy (filler lines inserted, bookmark marks removed); null before a set-up.
+    const UniversalScript *layoutScript() const { return _layoutScript.get(); }
+    bool isScriptStateReady() const;
+    // The active script's state; callers test isScriptStateReady first.
+    ScriptState &scriptState();
+    const ScriptState &scriptState() const;
+    int fillerLineCount() const { return _fillerLineCount; }
+    double allLinesHeight() const { return _allLinesHeight; }
+    int editorCursorOffset() const { return _editorCursorOffset; }
+    PrompterModes prompterMode() const { return _prompterMode; }
+    FullScreenMode fullScreenMode() const { return _fullScreenMode; }
+
+    // --- Scroll engine and actions ---------------------------------------------------
+    // The single entry for every input of the prompter screen; the role decides where it runs.
+    std::optional<PrompterActions> handleInput(const BaseCommand &command);
+    // Looks the command up and performs its action locally, unless `allowPerformLocally`
+    // is given and does not hold it. Answers the action performed.
+    std::optional<PrompterActions> processInput(const BaseCommand &command,
+                                                const std::optional<QList<PrompterActions>> &allowPerformLocally);
+    // Moves the scroll view (when attached) and updates the time progress.
+    void jumpToPosition(double position);
+    // How far the script has been read, 0 to 1.
+    double scriptPercentage() const;
+    QString getKeyboardShortcutTooltip(PrompterActions action) const;
+    // Redraws the named rebuild groups of the screen, or all of it.
+    void updateMarkDirty(const QStringList &groups = {});
+    void resetActiveScriptIndex();
+
+    static PanelInputCommand _getDefaultCloseCommand();
+
+    void _onTick();
+    void _registerInputs(bool onlyGlobal = false);
+
+    // --- State read by the screen ----------------------------------------------------
+    PrompterScrollView *scrollController = nullptr;
+    QHash<int, ScriptState> scriptStates;
+    QSizeF remoteViewSize;
+    double localViewScale = 1;
+    PrompterTextStyle customStyles;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double cueMarkerSize = 0;
+    QList<PrompterLine> lines;
+    bool fillerSuppressed = false;
+    QColor backgroundColor;
+    QMatrix4x4 matrixLine;
+    bool isReversed = false;
+    double cueMarkerVerticalPercentage = 0.5;
+    QString cueMarkerImage;
+    QColor cueMarkerColor;
+    ProgressIndicatorTypes progressIndicatorType = ProgressIndicatorTypes::percentage;
+    bool showSpeedIndicator = true;
+    bool showDirectionIndicator = true;
+    double indicatorOpacity = 0.6;
+
+    QList<QList<int>> speedList;
+    int tickIndex = 0;
+    InputMap inputMap;
+    QList<PrompterMenuEntry> scriptMenuEntries;
+    // Elapsed or remaining reading time, with the rate measurement behind it.
+    TimeProgress timeProgress;
+    ConfigureStates configureState = ConfigureStates::loading;
+    bool closing = false;
+    bool calledFromInterface = false;
+
+Q_SIGNALS:
+    // The screen redraws these rebuild groups, or everything when the list is empty.
+    void markDirty(const QStringList &groups);
+    // The close action asks the screen to leave the prompter.
+    void closeRequested();
+
+private:
+    using Operation = void (PrompterController::*)(const Json &parameters);
+    struct BookmarkOffset
+    {
+        QString bookmarkData;
+        int documentOffset;
+    };
+
+    void _buildPrompterActions();
+    void _initSpeedList();
+    void _resetTimeProgress();
+    void _setupScriptProcessLine(const QTextBlock &line, int lineIndex, const QHash<int, int> &bookmarkLines,
+                                 const QList<BookmarkOffset> &bookmarkOffsets,
+                                 const QList<std::pair<double, double>> &lineDimensions, double scrollableWidth);
+    void _applyMargins(const QSizeF &viewSize, const Properties &properties);
+    void _insertFillerLines(UniversalScript &script);
+    QList<BookmarkOffset> _removeBookmarkMarks(UniversalScript &script);
+    void _moveToEditorCursor();
+    void _applyDisplaySettings(const Properties &properties);
+    double _visibleHeight() const;
+    Json _diag(double scaleWidth, double scaleHeight, double scrollableWidth, double fillerLineHeight) const;
+
+    void _adjustLowerPos();
+    void _adjustUpperPos();
+    void _calculateTimeProgress();
+
+    void _closePrompter(const Json &parameters);
+    void _togglePausePrompter(const Json &parameters);
+    void _scrollUpPrompter(const Json &parameters);
+    void _scrollDownPrompter(const Json &parameters);
+    void _skipUpPrompter(const Json &parameters);
+    void _skipDownPrompter(const Json &parameters);
+    void _toPreviousBookmark(const Json &parameters);
+    void _toNextBookmark(const Json &parameters);
+    void _toStartPrompter(const Json &parameters);
+    void _toEndPrompter(const Json &parameters);
+    void _toPreviousScript(const Json &parameters);
+    void _toNextScript(const Json &parameters);
+    void _toBookmark(const Json &parameters);
+    void _toScript(const Json &parameters);
+    void _goToBookmark(int index);
+
+    std::unique_ptr<UniversalDocument> _universalDocument;
+    AssignedInputs _assignedInputs;
+    const PrompterModes _prompterMode;
+    const int _editorCursorOffset;
+    const FullScreenMode _fullScreenMode;
+    std::unique_ptr<PrompterInterface> _prompterInterface;
+    std::unique_ptr<UniversalScript> _layoutScript;
+    FrameTicker *_ticker = nullptr;
+    QList<CueMarkerImage> _cueMarkerImages;
+    std::function<qint64()> _clock;
+    QSizeF _localViewSize;
+    std::optional<QSizeF> _hostDeviceSize;
+    std::array<Operation, enumCount<PrompterActions>()> prompterActionTable{};
+    int _fillerLineCount = 0;
+    double _allLinesHeight = 0;
+    int charOffset = 0;
+};
+
+} // namespace kestrova

@@ -1,0 +1,398 @@
+#include "kestrovatest.h"
+#include "prompterfixture.h"
+
+#include "document/universalscript.h"
+#include "i18n/apptranslations.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace kestrova;
+using namespace kestrova::fixture;
+
+namespace {
+
+const QString longParagraph = QStringLiteral("Lorem ipsum dolor sit amet consectetur adipiscing elit sed do "
+                                             "eiusmod tempor incididunt ut labore et dolore magna aliqua ut enim "
+                                             "ad minim veniam quis nostrud exercitation ullamco laboris nisi");
+
+// Every line's yPos is the sum of the heights before it, and its sub-lines cover its
+// text and line end without gaps.
+void verifyLineGeometry(const PrompterController &controller)
+{
+    double yPos = 0;
+    int offset = 0;
+    for (const PrompterLine &line : controller.lines) {
+        QCOMPARE(line.yPos, yPos);
+        QCOMPARE(line.offsetRanges.first().first, offset);
+        QCOMPARE(line.subLineTexts.join(QString()), line.line.text() + QLatin1Char('\n'));
+        QCOMPARE(line.subLinePositions.first().first, line.yPos);
+        for (qsizetype k = 0; k < line.offsetRanges.size(); ++k) {
+            const auto [start, end] = line.offsetRanges[k];
+            QCOMPARE(start, offset);
+            QCOMPARE(line.subLineTexts[k].size(), end - start + 1);
+            offset = end + 1;
+        }
+        yPos += line.height;
+    }
+    QCOMPARE(controller.allLinesHeight(), yPos);
+}
+
+} // namespace
+
+class TestScriptLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US")); }
+
+    void subLinesFollowTextLayout()
+    {
+        // With an editor cursor there are no filler lines, so offsets are the script's own.
+        Options options;
+        options.editorCursorOffset = 0;
+        Prompter prompter({Json::array({textOp(QStringLiteral("abc\n\n")), textOp(longParagraph + "\n")})}, options);
+        prompter.start();
+        const auto &lines = prompter.controller->lines;
+        QCOMPARE(lines.size(), 3);
+        verifyLineGeometry(*prompter.controller);
+
+        QCOMPARE(lines[0].offsetRanges, (QList<std::pair<int, int>>{{0, 3}}));
+        QCOMPARE(lines[0].subLineTexts, QStringList{QStringLiteral("abc\n")});
+        QCOMPARE(lines[1].offsetRanges, (QList<std::pair<int, int>>{{4, 4}}));
+        QCOMPARE(lines[1].subLineTexts, QStringList{QStringLiteral("\n")});
+
+        // The long paragraph wraps exactly as Qt's text layout wraps it in the prompter font.
+        QTextLayout reference(longParagraph, prompter.controller->customStyles.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        reference.setTextOption(option);
+        reference.beginLayout();
+        QList<int> referenceStarts;
+        for (QTextLine line = reference.createLine(); line.isValid(); line = reference.createLine()) {
+            line.setLineWidth(1000);
+            referenceStarts.append(5 + line.textStart());
+        }
+        reference.endLayout();
+        QVERIFY(referenceStarts.size() > 1);
+        QList<int> starts;
+        for (const auto &range : lines[2].offsetRanges)
+            starts.append(range.first);
+        QCOMPARE(starts, referenceStarts);
+        QCOMPARE(lines[2].offsetRanges.last().second, 5 + int(longParagraph.size()));
+    }
+
+    void inlineStylesChangeTheMeasurement()
+    {
+        // Bold text is wider: a line that fits in regular type must be measured with its bold run.
+        Options options;
+        options.editorCursorOffset = 0;
+        Prompter prompter({Json::array({textOp(longParagraph, Json{{"bold", true}}), textOp("\n")})}, options);
+        prompter.start();
+        QFont bold = prompter.controller->customStyles.font();
+        bold.setBold(true);
+        QTextLayout reference(longParagraph, bold);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        reference.setTextOption(option);
+        reference.beginLayout();
+        int count = 0;
+        for (QTextLine line = reference.createLine(); line.isValid(); line = reference.createLine()) {
+            line.setLineWidth(1000);
+            ++count;
+        }
+        reference.endLayout();
+        QCOMPARE(prompter.controller->lines[0].offsetRanges.size(), count);
+    }
+
+    void margins_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<FullScreenMode>("mode");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        // Property margins are (10, 90) in every row.
+        QTest::newRow("no") << QSizeF(1000, 600) << FullScreenMode::no << 100.0 << 100.0;
+        QTest::newRow("fullWidth") << QSizeF(1000, 600) << FullScreenMode::fullWidth << 100.0 << 100.0;
+        QTest::newRow("fourByThree landscape") << QSizeF(1600, 900) << FullScreenMode::fourByThree << 200.0 << 200.0;
+        QTest::newRow("sixteenByNine wide") << QSizeF(2000, 900) << FullScreenMode::sixteenByNine << 200.0 << 200.0;
+        QTest::newRow("fourByThree portrait") << QSizeF(900, 1600) << FullScreenMode::fourByThree << 90.0 << 90.0;
+    }
+
+    void margins()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(FullScreenMode, mode);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        Options options;
+        options.size = size;
+        options.fullScreenMode = mode;
+        options.properties = [](Properties &properties) { properties.setPrompterHorizontalMargin(MarginPair(10, 90)); };
+        Prompter prompter({linesContent({QStringLiteral("text")})}, options);
+        const Json diag = prompter.start()["diag"];
+        QCOMPARE(prompter.controller->leftMargin, left);
+        QCOMPARE(prompter.controller->rightMargin, right);
+        QCOMPARE(diag["scrollableWidth"].get<double>(), size.width() - left - right);
+        QCOMPARE(prompter.controller->lines.first().width, size.width() - left - right);
+    }
+
+    void fillerLinesSurroundTheText()
+    {
+        Prompter prompter({Json::array({textOp("first"), textOp("\n", Json{{"align", "center"}}),
+                                        textOp("middle\nlast\n")})});
+        const Json result = prompter.start();
+        const PrompterController &controller = *prompter.controller;
+        const double fillerHeight = result["diag"]["_fillerLineHeight"].get<double>();
+        QVERIFY(fillerHeight > 0);
+        const int count = int(600 / fillerHeight) - 1;
+        QCOMPARE(controller.fillerLineCount(), count);
+        QCOMPARE(result["diag"]["_fillerLineCount"].get<int>(), count);
+        QCOMPARE(controller.lines.size(), 2 * count + 3);
+        QCOMPARE(controller.lines[count].line.text(), QStringLiteral("first"));
+        QCOMPARE(controller.lines[count].line.blockFormat().alignment(), Qt::AlignHCenter);
+        QCOMPARE(controller.lines[count + 2].line.text(), QStringLiteral("last"));
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(controller.lines[i].line.text().isEmpty());
+            QVERIFY(controller.lines[controller.lines.size() - 1 - i].line.text().isEmpty());
+            QCOMPARE(controller.lines[i].height, fillerHeight);
+        }
+        verifyLineGeometry(controller);
+        // The document itself is never changed by the layout.
+        QCOMPARE(controller.universalDocument().script(0).document()->blockCount(), 3);
+        QCOMPARE(UniversalScript::fromJson(result["script"])->document()->blockCount(), 2 * count + 3);
+    }
+
+    void editorCursorSuppressesFillerLines()
+    {
+        Options options;
+        options.editorCursorOffset = 0;
+        Prompter prompter({linesContent({QStringLiteral("a"), QStringLiteral("b")}), linesContent({QStringLiteral("c")})},
+                          options);
+        Json diag = prompter.start()["diag"];
+        QVERIFY(prompter.controller->fillerSuppressed);
+        QCOMPARE(diag["_fillerLineCount"].get<int>(), 0);
+        QCOMPARE(diag["_fillerLineHeight"].get<double>(), 0.0);
+        QCOMPARE(prompter.controller->lines.size(), 2);
+        diag = prompter.start(1)["diag"];
+        QCOMPARE(diag["_fillerLineCount"].get<int>(), 0);
+        QCOMPARE(prompter.controller->lines.size(), 1);
+    }
+
+    void viewShorterThanTwoFillerLines()
+    {
+        Options options;
+        options.size = QSizeF(1000, 20);
+        Prompter prompter({linesContent({QStringLiteral("a"), QStringLiteral("b")})}, options);
+        const Json diag = prompter.start()["diag"];
+        QVERIFY(diag["_fillerLineHeight"].get<double>() > 20);
+        QCOMPARE(prompter.controller->fillerLineCount(), 0);
+        QCOMPARE(prompter.controller->lines.size(), 2);
+        // The jumps that index lines by the filler count stay inside the list.
+        QCOMPARE(prompter.press(PrompterActions::toEnd), PrompterActions::toEnd);
+        QCOMPARE(prompter.state().pos, prompter.controller->allLinesHeight() - 20);
+        QCOMPARE(prompter.press(PrompterActions::toStart), PrompterActions::toStart);
+        QCOMPARE(prompter.state().pos, 0.0);
+    }
+
+    void editorCursorSetsThePosition_data()
+    {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("subLine");
+        QTest::newRow("first line") << 2 << 0 << 0;
+        QTest::newRow("line end") << 3 << 0 << 0;
+        QTest::newRow("wrapped sub-line") << 4 + int(longParagraph.size()) << 1 << -1;
+        QTest::newRow("beyond the text") << 100000 << -1 << -1;
+    }
+
+    void editorCursorSetsThePosition()
+    {
+        QFETCH(int, cursor);
+        QFETCH(int, line);
+        QFETCH(int, subLine);
+        Options options;
+        options.editorCursorOffset = cursor;
+        Prompter prompter({linesContent({QStringLiteral("abc"), longParagraph, QStringLiteral("end")})}, options);
+        // A position from an earlier set-up of the script stays when the cursor is in no sub-line.
+        prompter.controller->scriptStates.insert(0, ScriptState(false, 0));
+        prompter.controller->scriptStates[0].pos = 123;
+        prompter.start();
+        const auto &lines = prompter.controller->lines;
+        if (line < 0) {
+            QCOMPARE(prompter.state().pos, 123.0);
+            return;
+        }
+        const auto &positions = lines[line].subLinePositions;
+        QCOMPARE(prompter.state().pos, (subLine < 0 ? positions.last() : positions[subLine]).first);
+    }
+
+    void bookmarkMarksAreRemoved()
+    {
+        Options options;
+        options.editorCursorOffset = 0;
+        const auto shortcut = KeyboardInputCommand(65, true, false, false);
+        const QString firstLine(49, QLatin1Char('x'));
+        Prompter prompter({Json::array({textOp(firstLine + "\n"), bookmarkOp("A"), textOp("\n"), bookmarkOp("B", shortcut),
+                                        textOp("\n"), bookmarkOp("C"), textOp("\nend\n")})},
+                          options);
+        const Json result = prompter.start();
+        const Json &offsets = result["bookmarkOffsets"];
+        QCOMPARE(offsets.size(), 3u);
+        QCOMPARE(offsets[0]["documentOffset"].get<int>(), 50);
+        QCOMPARE(offsets[1]["documentOffset"].get<int>(), 51);
+        QCOMPARE(offsets[2]["documentOffset"].get<int>(), 52);
+        QCOMPARE(parseJson(offsets[1]["bookmarkData"].get<std::string>())["label"], "B");
+
+        const auto &lines = prompter.controller->lines;
+        QCOMPARE(lines.size(), 5);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(lines[i].line.text().isEmpty());
+            QCOMPARE(lines[i].line.position(), 49 + i);
+        }
+        const auto &bookmarks = prompter.state().bookmarks;
+        QCOMPARE(bookmarks.size(), 3);
+        QCOMPARE(bookmarks[0].yPos, lines[1].yPos);
+        QCOMPARE(bookmarks[2].yPos, lines[3].yPos);
+        QCOMPARE(bookmarks[0].title, QStringLiteral("(N/A) A"));
+        QCOMPARE(bookmarks[1].shortcut, shortcut);
+        QCOMPARE(bookmarks[1].title, QStringLiteral("(Control-A) B"));
+        QCOMPARE(prompter.state().bookmarkMenuEntries.size(), 3);
+    }
+
+    void bookmarkLineWithTextIsNotABookmark()
+    {
+        Prompter prompter({Json::array({textOp("before "), bookmarkOp("A"), textOp("\n")})});
+        const Json result = prompter.start();
+        QVERIFY(result["bookmarkOffsets"].empty());
+        QVERIFY(prompter.state().bookmarks.isEmpty());
+        const int first = prompter.controller->fillerLineCount();
+        QCOMPARE(prompter.controller->lines[first].line.text(), QStringLiteral("before ") + QChar::ObjectReplacementCharacter);
+    }
+
+    void receivedResultReproducesHostPositions()
+    {
+        const QList<Json> contents{Json::array({textOp(longParagraph + "\n\nabc\n"), bookmarkOp("A"),
+                                                textOp("\n" + longParagraph + "\n")})};
+        Options hostOptions;
+        hostOptions.size = QSizeF(1920, 1080);
+        hostOptions.mode = PrompterModes::host;
+        Prompter host(contents, hostOptions);
+        Json result = host.start();
+
+        Options controllerOptions;
+        controllerOptions.size = QSizeF(700, 500);
+        controllerOptions.mode = PrompterModes::controller;
+        Prompter controller(contents, controllerOptions);
+        controller.controller->setHostDeviceSize(1920, 1080);
+        // Through the wire: the result travels as JSON text.
+        const Json received = parseJson(dumpJson(result));
+        controller.controller->setupScript(0, received);
+
+        const auto &hostLines = host.controller->lines;
+        const auto &lines = controller.controller->lines;
+        QCOMPARE(lines.size(), hostLines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines[i].yPos, hostLines[i].yPos);
+            QCOMPARE(lines[i].offsetRanges, hostLines[i].offsetRanges);
+        }
+        QCOMPARE(controller.controller->remoteViewSize, QSizeF(1920, 1080));
+        QCOMPARE(controller.controller->localViewScale, std::min(700.0 / 1920, 500.0 / 1080));
+        QCOMPARE(controller.state().bookmarks.size(), 1);
+        QCOMPARE(controller.state().bookmarks[0].yPos, host.state().bookmarks[0].yPos);
+
+        // Each line takes the received width and height, whatever the local measurement says.
+        for (std::size_t i = 0; i < result["lineDimensions"].size(); ++i)
+            result["lineDimensions"][i] = Json{{"width", 500.0}, {"height", 10.0 + double(i)}};
+        controller.controller->setupScript(0, result);
+        double yPos = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines[i].yPos, yPos);
+            QCOMPARE(lines[i].width, 500.0);
+            yPos += 10.0 + double(i);
+        }
+    }
+
+    void malformedReceivedResultIsRefused()
+    {
+        Prompter prompter({linesContent({QStringLiteral("a")})});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, prompter.controller->setupScript(0, Json{{"script", 1}}));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, prompter.controller->setupScript(5, std::nullopt));
+    }
+
+    void mirroring_data()
+    {
+        QTest::addColumn<PrompterModes>("mode");
+        QTest::addColumn<bool>("onHost");
+        QTest::addColumn<bool>("onController");
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("host, on host") << PrompterModes::host << true << false << true;
+        QTest::newRow("host, on controller only") << PrompterModes::host << false << true << false;
+        QTest::newRow("standalone, on host only") << PrompterModes::standAlone << true << false << false;
+        QTest::newRow("standalone, on controller") << PrompterModes::standAlone << false << true << true;
+        QTest::newRow("controller, on controller") << PrompterModes::controller << false << true << true;
+    }
+
+    void mirroring()
+    {
+        QFETCH(PrompterModes, mode);
+        QFETCH(bool, onHost);
+        QFETCH(bool, onController);
+        QFETCH(bool, reversed);
+        Options options;
+        options.mode = mode;
+        options.properties = [&](Properties &properties) {
+            properties.setPrompterReverseTextOnHost(onHost);
+            properties.setPrompterReverseTextOnController(onController);
+        };
+        Prompter prompter({linesContent({QStringLiteral("a")})}, options);
+        prompter.start();
+        QCOMPARE(prompter.controller->isReversed, reversed);
+        const QMatrix4x4 &matrix = prompter.controller->matrixLine;
+        // A flat line is mirrored about the vertical axis and otherwise left in place.
+        QCOMPARE(matrix.map(QPointF(10, 5)), QPointF(reversed ? -10 : 10, 5));
+        QCOMPARE(std::abs(matrix(3, 2)), 0.001f);
+    }
+
+    void resultMapShape()
+    {
+        Options options;
+        options.properties = [](Properties &properties) {
+            properties.setPrompterIndicatorOpacity(3);
+            properties.setPrompterCueMarkerVerticalPosition(25.0);
+            properties.setPrompterProgressIndicatorType(QStringLiteral("remainingTime"));
+        };
+        Prompter prompter({linesContent({QStringLiteral("abc")})}, options);
+        const Json result = prompter.start();
+        QStringList keys;
+        for (const auto &[key, value] : result.items())
+            keys.append(QString::fromStdString(key));
+        QCOMPARE(keys, (QStringList{"diag", "script", "bookmarkOffsets", "lineDimensions"}));
+        QStringList diagKeys;
+        for (const auto &[key, value] : result["diag"].items())
+            diagKeys.append(QString::fromStdString(key));
+        QCOMPARE(diagKeys, (QStringList{"remoteViewSize.width", "remoteViewSize.height", "localViewSize.width",
+                                        "localViewSize.height", "scaleWidth", "scaleHeight", "localViewScale",
+                                        "leftMargin", "rightMargin", "cueMarkerSize", "scrollableWidth",
+                                        "_fillerLineHeight", "_fillerLineCount", "_allLinesHeight", "lines.length",
+                                        "lines"}));
+        const int first = prompter.controller->fillerLineCount();
+        const Json &line = result["diag"]["lines"][first];
+        QCOMPARE(line["plainText"], "abc\n");
+        QCOMPARE(line["length"], 4);
+        const int start = first;
+        QCOMPARE(line["subLines"][0]["offsetRanges"].get<std::string>(),
+                 std::to_string(start) + "-" + std::to_string(start + 3));
+        QCOMPARE(result["lineDimensions"].size(), size_t(prompter.controller->lines.size()));
+        QCOMPARE(prompter.controller->indicatorOpacity, 0.3);
+        QCOMPARE(prompter.controller->cueMarkerVerticalPercentage, 0.25);
+        QCOMPARE(prompter.controller->progressIndicatorType, ProgressIndicatorTypes::remainingTime);
+    }
+};
+
+KESTROVA_CORE_TEST_MAIN(TestScriptLayout)
+#include "tst_scriptlayout.moc"
