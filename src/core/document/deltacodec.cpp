@@ -104,6 +104,8 @@ std::optional<QTextListFormat::Style> listStyle(const QString &name)
 // Applies the line attributes of a "\n" to the line it ends.
 void applyLineAttributes(QTextCursor &cursor, const Json &attributes)
 {
+    if (attributes.empty())
+        return;
     QTextBlockFormat format;
     if (const auto align = textAttribute(attributes, "align")) {
         if (*align == QLatin1String("center"))
@@ -200,8 +202,16 @@ public:
             refuse("not an array of operations");
         if (content.empty())
             refuse("no operations (the empty content is one insert of \"\\n\")");
-        for (const Json &operation : content)
-            readOperation(operation);
+        // One edit block: the cursor skips its layout work until the end.
+        _cursor.beginEditBlock();
+        try {
+            for (const Json &operation : content)
+                readOperation(operation);
+        } catch (...) {
+            _cursor.endEditBlock();
+            throw;
+        }
+        _cursor.endEditBlock();
         if (!_lineEnded)
             refuse("the last line does not end with a line feed");
     }

@@ -1,5 +1,7 @@
 #include "document/universaldocument.h"
 
+#include "document/jsontextparser.h"
+
 #include <stdexcept>
 
 namespace kestrova {
@@ -79,6 +81,11 @@ UniversalDocument UniversalDocument::fromJson(const Json &json)
         document._activeScriptIndex = int(active->get<int64_t>());
     }
     return document;
+}
+
+UniversalDocument UniversalDocument::fromJsonText(std::string_view text)
+{
+    return fromJson(JsonTextParser::parse(text));
 }
 
 void UniversalDocument::close()

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -47,6 +48,9 @@ public:
     Json toJson() const;
     // Throws std::runtime_error with a readable message for anything malformed.
     static UniversalDocument fromJson(const Json &json);
+    // Opens the JSON text of a native file or of a received document (the
+    // quick way: see JsonTextParser). Throws as fromJson, also for bad JSON.
+    static UniversalDocument fromJsonText(std::string_view text);
 
     // Closes every script's content.
     void close();

@@ -1,0 +1,57 @@
+// Native documents from outside: opened files and documents received from a peer.
+#include "document/bookmarkembed.h"
+#include "document/embedformat.h"
+#include "document/universaldocument.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+using namespace kestrova;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Json json;
+    try {
+        json = parseJson(std::string(reinterpret_cast<const char *>(data), size));
+    } catch (const std::exception &) { // also number overflow, which nlohmann reports as out_of_range
+        return 0;
+    }
+    try {
+        UniversalDocument document = UniversalDocument::fromJson(json);
+        // What we write reads back and writes again to the same text.
+        const std::string written = dumpJson(document.toJson());
+        UniversalDocument again = UniversalDocument::fromJson(parseJson(written));
+        if (dumpJson(again.toJson()) != written)
+            std::abort();
+        for (const auto &script : document.scripts()) {
+            if (script->plainText().size() != script->document()->characterCount())
+                std::abort();
+            for (QTextBlock block = script->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (EmbedFormat::isEmbed(format)) {
+                        (void)BookmarkEmbed::formatTitle(EmbedFormat::data(format));
+                    }
+                }
+            }
+        }
+        document.close();
+    } catch (const std::runtime_error &) {
+    }
+    return 0;
+}
