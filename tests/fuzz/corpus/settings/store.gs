@@ -1,0 +1,1 @@
+{"appSettings":"{\"themeName\":\"RED\",\"locale\":\"en\",\"actionAssignments\":{\"Close\":[{\"type\":\"gestureInput\",\"gestureType\":\"tap\"}],\"nextScript\":[]}}","refreshToken":"4oAQpjpZj8C544p6zT5nkA=="}
