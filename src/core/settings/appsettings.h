@@ -24,6 +24,7 @@ namespace kestrova {
 // Everything the user sets once for the whole application. Fields are changed
 // one by one and the whole object is stored again after every change. None in
 // an optional field means "not set"; its readers decide what that means.
+// Copies share `properties`: it is the level that documents inherit from.
 struct AppSettings
 {
     AppThemeName themeName = AppThemeName::blue;
