@@ -20,13 +20,19 @@ constexpr int slideDurationMs = 250;
 
 } // namespace
 
+// The window is grabbed before the sheet joins it, so the sheet frosts what it covers.
 BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request)
+    : BottomSheet(host, request, BlurHelper::gaussianBlur(host->grab().toImage(), blurSigma * host->devicePixelRatioF()))
+{
+}
+
+BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop)
     : DialogOverlay(host, request.isDismissible)
+    , _content(nullptr)
     , _enableDrag(request.enableDrag)
+    , _backdrop(backdrop)
     , _animation(new QVariantAnimation(this))
 {
-    // Frost what the sheet will cover: the window as it is now, blurred once.
-    _backdrop = BlurHelper::gaussianBlur(host->grab().toImage(), blurSigma * host->devicePixelRatioF());
     _content = request.content.build ? request.content.build(this, closer())
                                      : DialogStyle::textContent(request.content.text, request.content.markdown, this);
     _content->setContentsMargins(0, 0, 0, 0);
@@ -41,6 +47,8 @@ BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request)
 
 int BottomSheet::sheetHeight() const
 {
+    if (!_content)
+        return 0;
     const int contentWidth = std::max(1, width() - 96);
     const int hint = _content->hasHeightForWidth() ? _content->heightForWidth(contentWidth) : _content->sizeHint().height();
     return std::min(height() * 9 / 16 + 24, hint + 24);
@@ -54,6 +62,8 @@ QRect BottomSheet::cardGeometry() const
 
 void BottomSheet::layoutCard()
 {
+    if (!_content)
+        return;
     const QRect sheet = cardGeometry();
     _content->setGeometry(sheet.adjusted(48, 12, -48, -12));
 }

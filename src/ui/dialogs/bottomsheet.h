@@ -29,6 +29,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop);
     int sheetHeight() const;
     void animateSlideTo(int offset, bool closeAtEnd);
 

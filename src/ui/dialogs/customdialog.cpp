@@ -26,6 +26,7 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
     : DialogOverlay(host, request.barrierDismissible)
     , _card(new QFrame(this))
     , _scroll(new QScrollArea(_card))
+    , _content(nullptr)
 {
     DialogStyle::styleCard(_card, 8);
     auto *column = new QVBoxLayout(_card);
@@ -91,6 +92,8 @@ QRect CustomDialog::cardGeometry() const
 
 void CustomDialog::layoutCard()
 {
+    if (!_content)
+        return;
     const int maxWidth = std::max(1, std::min(maxCardWidth, width() - 2 * horizontalInset));
     const int cardWidth = std::clamp(_card->sizeHint().width(), std::min(minCardWidth, maxWidth), maxWidth);
     // The content scrolls when the card would be taller than the window allows.

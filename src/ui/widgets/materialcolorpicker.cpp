@@ -1,0 +1,118 @@
+#include "widgets/materialcolorpicker.h"
+
+#include "widgets/colorswatchlist.h"
+#include "widgets/materialpalette.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int stripThickness = 60;
+const QSize swatchSize(25, 25);
+const QSize portraitBarSize(250, 50);
+const QSize landscapeBarSize(50, 220);
+
+QScrollArea *scrollerFor(QWidget *list, Qt::Orientation orientation, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidgetResizable(false);
+    const bool vertical = orientation == Qt::Vertical;
+    scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
+}
+
+} // namespace
+
+MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<void(const QColor &)> onColorChanged,
+                                         QSize available, QWidget *parent)
+    : QWidget(parent)
+    , _onColorChanged(std::move(onColorChanged))
+    , _size(available / 2)
+    , _portrait(available.width() <= available.height())
+{
+    const Qt::Orientation listAxis = _portrait ? Qt::Vertical : Qt::Horizontal;
+    _families = new ColorSwatchList(ColorSwatchList::Shape::circle, listAxis, swatchSize);
+    _shades = new ColorSwatchList(ColorSwatchList::Shape::bar, listAxis, _portrait ? portraitBarSize : landscapeBarSize);
+
+    QList<QRgb> swatches;
+    for (const auto &family : MaterialPalette::families())
+        swatches << family.swatch;
+    _families->setColors(swatches);
+
+    auto *familyScroll = scrollerFor(_families, listAxis, this);
+    _shadeScroll = scrollerFor(_shades, listAxis, this);
+    // A thin grey 300 line on the strip's side that faces the shades.
+    familyScroll->setObjectName(QStringLiteral("familyStrip"));
+    familyScroll->setStyleSheet(familyScroll->styleSheet()
+                                + (_portrait ? QStringLiteral("QScrollArea#familyStrip { border-right: 1px solid #E0E0E0; }")
+                                             : QStringLiteral("QScrollArea#familyStrip { border-top: 1px solid #E0E0E0; }")));
+    if (_portrait)
+        familyScroll->setFixedWidth(stripThickness + familyScroll->verticalScrollBar()->sizeHint().width());
+    else
+        familyScroll->setFixedHeight(stripThickness + familyScroll->horizontalScrollBar()->sizeHint().height());
+
+    auto *layout = new QBoxLayout(_portrait ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (_portrait) {
+        layout->addWidget(familyScroll);
+        layout->addWidget(_shadeScroll, 1);
+    } else {
+        layout->addWidget(_shadeScroll, 1);
+        layout->addWidget(familyScroll);
+    }
+    setFixedSize(_size);
+
+    connect(_families, &ColorSwatchList::tapped, this, &MaterialColorPicker::selectFamily);
+    connect(_shades, &ColorSwatchList::tapped, this, [this](int shade) {
+        const QRgb color = _shades->colors().at(shade);
+        selectShade(color);
+        if (_onColorChanged)
+            _onColorChanged(QColor::fromRgba(color));
+    });
+
+    // Start: the first family and shade holding the colour; otherwise red, no shade.
+    const auto [family, shade] = MaterialPalette::find(selected.rgba());
+    selectFamily(family >= 0 ? family : 1);
+    if (shade >= 0)
+        selectShade(selected.rgba());
+    if (shade >= 0)
+        _shadeScroll->ensureVisible(_shades->itemRect(shade).center().x(), _shades->itemRect(shade).center().y(), 40, 40);
+}
+
+void MaterialColorPicker::setCardColor(const QColor &color)
+{
+    _families->setCardColor(color);
+    _shades->setCardColor(color);
+}
+
+void MaterialColorPicker::selectFamily(int family)
+{
+    if (family != _family || _shades->colors().isEmpty())
+        _shades->setColors(MaterialPalette::families().at(family).shades);
+    _family = family;
+    _families->setSelected(family);
+    _shades->setSelected(selectedShade());
+}
+
+int MaterialColorPicker::selectedShade() const
+{
+    return _shadeColor ? int(_shades->colors().indexOf(*_shadeColor)) : -1;
+}
+
+void MaterialColorPicker::selectShade(std::optional<QRgb> color)
+{
+    _shadeColor = color;
+    _shades->setSelected(selectedShade());
+}
+
+} // namespace kestrova
