@@ -48,7 +48,7 @@ QString readResource(const QString &path)
 }
 
 // Lets the event loop draw the progress text before the next step runs.
-QCoro::Task<> announce(const GlobalController::Progress &progress, const QString &text)
+QCoro::Task<> announce(GlobalController::Progress progress, QString text)
 {
     if (progress)
         progress(text, true);
@@ -108,11 +108,6 @@ QList<SupportedFont> GlobalController::supportedFonts()
         fonts.append({name, style});
     }
     return fonts;
-}
-
-QString GlobalController::materialIconsFamily()
-{
-    return QStringLiteral("Material Icons");
 }
 
 QString GlobalController::documentsDirectory()

@@ -47,8 +47,6 @@ public:
     static const QStringList &supportedFileExtensions();
     static const QList<CueMarkerImage> &supportedCueMarkerImages();
     static QList<SupportedFont> supportedFonts();
-    // The family of the icon font every Material icon is drawn with.
-    static QString materialIconsFamily();
 
     // The application documents directory: KESTROVA_DATA_DIR when set, else the platform's
     // application data location.

@@ -2,6 +2,10 @@
 
 #include "app/basecontroller.h"
 
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+
 namespace kestrova {
 
 // The splash screen's state: the version line and the start-up progress.
@@ -21,6 +25,15 @@ public:
     // After the first frame: the version text is set and the page fades in.
     void onReady();
     void updateProgress(const QString &text, bool showSpinner = true);
+    // After the fade-in: the instance phase, then the editor, then the agreement on first start.
+    QCoro::Task<> onAnimationEnd();
+
+    static constexpr std::chrono::milliseconds fadeInDuration{1500};
+    static constexpr std::chrono::milliseconds agreementDelay{500};
+
+private:
+    // Not awaited: the editor stays usable behind the modal dialog.
+    static QCoro::Task<> showAgreement();
 };
 
 } // namespace kestrova
