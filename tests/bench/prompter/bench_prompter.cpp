@@ -1,0 +1,112 @@
+// Cost of laying a script out and of one frame of the scroll engine.
+#include "command/keyboardinputcommand.h"
+#include "common/json.h"
+#include "document/universaldocument.h"
+#include "prompter/headlessscrollview.h"
+#include "prompter/manualframeticker.h"
+#include "prompter/promptercontroller.h"
+#include "properties/properties.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+
+using namespace kestrova;
+
+namespace {
+
+const KeyboardInputCommand spaceKey(32, false, false, false);
+
+// A script of `words` words in paragraphs of 60, with a bold run and a bookmark line
+// every ten paragraphs, like a long speech.
+Json generatedContent(int words)
+{
+    static const QStringList vocabulary{
+        QStringLiteral("the"),      QStringLiteral("presenter"), QStringLiteral("reads"),   QStringLiteral("every"),
+        QStringLiteral("line"),     QStringLiteral("calmly"),    QStringLiteral("while"),   QStringLiteral("audience"),
+        QStringLiteral("listens"),  QStringLiteral("to"),        QStringLiteral("a"),       QStringLiteral("story"),
+        QStringLiteral("about"),    QStringLiteral("mountains"), QStringLiteral("rivers"),  QStringLiteral("and"),
+        QStringLiteral("distant"),  QStringLiteral("cities"),    QStringLiteral("of"),      QStringLiteral("tomorrow")};
+    Json content = Json::array();
+    QString paragraph;
+    int paragraphs = 0;
+    for (int i = 0; i < words; ++i) {
+        paragraph += vocabulary[i * 7 % vocabulary.size()];
+        const bool endOfParagraph = (i + 1) % 60 == 0 || i + 1 == words;
+        if (!endOfParagraph) {
+            paragraph += QLatin1Char(' ');
+            continue;
+        }
+        content.push_back(Json{{"insert", paragraph.toStdString()}});
+        content.push_back(Json{{"insert", " in bold"}, {"attributes", Json{{"bold", true}}}});
+        content.push_back(Json{{"insert", "\n"}});
+        paragraph.clear();
+        if (++paragraphs % 10 == 0) {
+            const Json data{{"label", "Part " + std::to_string(paragraphs / 10)}, {"shortcutCommand", nullptr}};
+            content.push_back(Json{{"insert", Json{{"bookmark", dumpJson(data)}}}});
+            content.push_back(Json{{"insert", "\n"}});
+        }
+    }
+    return content;
+}
+
+std::unique_ptr<PrompterController> makePrompter(int words)
+{
+    auto document = std::make_unique<UniversalDocument>(UniversalDocument::empty(Properties::settingsDefaults()));
+    document->addScript(dumpJsonQ(generatedContent(words)));
+    document->setActiveScriptIndex(0);
+    auto assigned = [](PrompterActions action) {
+        return action == PrompterActions::togglePause ? QList<BaseCommand>{spaceKey} : QList<BaseCommand>{};
+    };
+    auto controller = std::make_unique<PrompterController>(std::move(document), assigned, PrompterModes::standAlone,
+                                                           -1, FullScreenMode::no);
+    controller->setLocalViewSize(QSizeF(1920, 1080));
+    return controller;
+}
+
+void BM_SetupScript(benchmark::State &state)
+{
+    const auto controller = makePrompter(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(controller->setupScript(0, std::nullopt));
+    state.counters["lines"] = double(controller->lines.size());
+}
+BENCHMARK(BM_SetupScript)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One frame while scrolling, plus the input map lookup a key press makes.
+void BM_OnTick(benchmark::State &state)
+{
+    const auto controller = makePrompter(int(state.range(0)));
+    HeadlessScrollView view(1080);
+    ManualFrameTicker ticker;
+    controller->setScrollView(&view);
+    controller->setTicker(&ticker);
+    controller->setupScript(0, std::nullopt);
+    controller->configureState = ConfigureStates::start;
+    ticker.start();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(controller->inputMap.find(spaceKey));
+        ticker.advance();
+        // Keep scrolling: the end of the script would otherwise stop the text.
+        if (controller->scriptState().speedIndex == 0)
+            controller->scriptState().speedIndex = 1;
+        if (controller->scriptState().pos > controller->allLinesHeight() - 2000)
+            controller->scriptState().pos = 0;
+    }
+}
+BENCHMARK(BM_OnTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
