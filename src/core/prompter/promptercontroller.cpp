@@ -582,6 +582,12 @@ double PrompterController::scriptPercentage() const
 // ---------------------------------------------------------------------------------------
 // Inputs
 
+QMarginsF PrompterController::calculateTapDownDetailsPosition(const QPointF &globalPosition, const QSizeF &deviceSize)
+{
+    return QMarginsF(globalPosition.x(), globalPosition.y(), deviceSize.width() - globalPosition.x(),
+                     deviceSize.height() - globalPosition.y());
+}
+
 PanelInputCommand PrompterController::_getDefaultCloseCommand()
 {
     return PanelInputCommand(PrompterActions::close);

@@ -18,6 +18,8 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
+#include <QPointF>
 #include <QMatrix4x4>
 #include <QObject>
 #include <QSizeF>
@@ -118,6 +120,9 @@ public:
     void updateMarkDirty(const QStringList &groups = {});
     void resetActiveScriptIndex();
 
+    // Where a pop-up menu opens for a tap at `globalPosition`: the distances of the tap
+    // from the left, top, right and bottom edges of the device screen.
+    static QMarginsF calculateTapDownDetailsPosition(const QPointF &globalPosition, const QSizeF &deviceSize);
     static PanelInputCommand _getDefaultCloseCommand();
 
     void _onTick();
