@@ -1,0 +1,146 @@
+#include "shell/aboutbox.h"
+
+#include "app/approutes.h"
+#include "app/navigationport.h"
+#include "misc/mischelper.h"
+#include "shell/pressgesturefilter.h"
+#include "shell/shellhooks.h"
+#include "widgets/materialicon.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+const QString viewChangeLogAnswer = QStringLiteral("viewChangeLog");
+const QString demoRunAnswer = QStringLiteral("demoRun");
+
+QLabel *line(const QString &text, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *aboutContent(const AppProfile &profile, const PackageInfo &package, QWidget *parent, const DialogClose &close)
+{
+    auto *content = new QWidget(parent);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(0);
+
+    auto *logo = new QLabel(content);
+    logo->setAlignment(Qt::AlignCenter);
+    try {
+        logo->setPixmap(QPixmap::fromImage(MiscHelper::getAssetImage(profile.logoName)
+                                               .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } catch (const std::exception &) {
+        logo->setFixedHeight(0); // no artwork in this build
+    }
+    column->addWidget(logo);
+    const QString name = QCoreApplication::applicationName().isEmpty() ? profile.appTitle
+                                                                        : QCoreApplication::applicationName();
+    column->addWidget(line(name, 28, content));
+    column->addSpacing(8);
+    column->addWidget(line(QStringLiteral("Version: ") + package.version, 14, content));
+    column->addSpacing(4);
+    auto *build = line(QStringLiteral("Build: ") + package.buildNumber, 14, content);
+    build->setObjectName(QStringLiteral("buildLine"));
+    column->addWidget(build);
+    column->addSpacing(8);
+    auto *legal = line(profile.appLegalese, 14, content);
+    legal->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 102);"));
+    column->addWidget(legal);
+    column->addSpacing(16);
+
+    auto *emailRow = new QWidget(content);
+    auto *row = new QHBoxLayout(emailRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    auto *icon = new QLabel(emailRow);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::email, 20, content->palette().color(QPalette::WindowText)));
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Email us at: "), emailRow));
+    row->addSpacing(8);
+    auto *email = new QLabel(profile.email, emailRow);
+    email->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    email->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    row->addWidget(email);
+    row->addStretch(1);
+    column->addWidget(emailRow);
+
+    // The hidden demo run: the tap count starts from 0 each time the box opens.
+    auto taps = std::make_shared<int>(0);
+    auto *gestures = new PressGestureFilter(build);
+    QObject::connect(gestures, &PressGestureFilter::tapped, build, [taps] { ++*taps; });
+    QObject::connect(gestures, &PressGestureFilter::longPressed, build, [taps, close] {
+        if (*taps == 3)
+            close(QVariant(demoRunAnswer));
+    });
+    return content;
+}
+
+QCoro::Task<> showChangeLog(AppProfile profile)
+{
+    CustomDialogRequest request;
+    request.title = QString();
+    try {
+        request.content = DialogContent::fromMarkdown(MiscHelper::getAssetString(profile.changeLogName));
+    } catch (const std::exception &error) {
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+        co_return;
+    }
+    request.textConfirm = QStringLiteral("Close");
+    request.onConfirm = [](const DialogClose &close) { close(std::nullopt); };
+    co_await MiscHelper::showCustomDialog(std::move(request));
+}
+
+} // namespace
+
+QCoro::Task<> AboutBox::show(AppProfile profile, PackageInfo package)
+{
+    CustomDialogRequest request;
+    request.title = QString();
+    request.content.build = [profile, package](QWidget *parent, const DialogClose &close) {
+        return aboutContent(profile, package, parent, close);
+    };
+    request.customActions = {
+        {QStringLiteral("View Change Log"), [](const DialogClose &close) { close(QVariant(viewChangeLogAnswer)); }},
+        {QStringLiteral("Export Log"), [](const DialogClose &) { Q_EMIT ShellHooks::instance().exportLogRequested(); }},
+    };
+    request.textConfirm = QStringLiteral("Close");
+    request.onConfirm = [](const DialogClose &close) { close(std::nullopt); };
+    const DialogResult answer = co_await MiscHelper::showCustomDialog(std::move(request));
+    if (!answer)
+        co_return;
+    if (answer->toString() == viewChangeLogAnswer) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
+        co_await showChangeLog(std::move(profile));
+    } else if (answer->toString() == demoRunAnswer) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(demoRunDelayMs));
+        try {
+            NavigationPort::instance().offNamed(AppRoutes::editor);
+        } catch (const std::exception &error) {
+            MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+            co_return;
+        }
+        Q_EMIT ShellHooks::instance().demoRunRequested();
+    }
+}
+
+} // namespace kestrova

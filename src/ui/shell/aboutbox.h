@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/packageinfo.h"
+#include "profile/appprofile.h"
+
+#include <QCoro/QCoroTask>
+
+namespace kestrova {
+
+// The drawer's About box: logo, version, build, legal line and contact address, with the
+// change log and the log export. Three taps and a long press on "Build: " start the demo run.
+class AboutBox
+{
+public:
+    static constexpr int changeLogDelayMs = 500;
+    static constexpr int demoRunDelayMs = 300;
+
+    // Completes once the box (and a change log opened from it) is closed.
+    static QCoro::Task<> show(AppProfile profile, PackageInfo package);
+};
+
+} // namespace kestrova

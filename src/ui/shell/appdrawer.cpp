@@ -1,0 +1,194 @@
+#include "shell/appdrawer.h"
+
+#include "app/apppages.h"
+#include "app/approutes.h"
+#include "app/globalcontroller.h"
+#include "app/navigationport.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "theme/appthemes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+// The strip at the top of a frameless window that moves it.
+class DragStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+    }
+};
+
+} // namespace
+
+AppDrawer::AppDrawer(GlobalController &controller, bool remoteEdition, QWidget *parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _remoteEdition(remoteEdition)
+    , _theme(controller.themeData())
+    , _dragStrip(new DragStrip(this))
+{
+    setFixedWidth(drawerWidth);
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _dragStrip->setFixedHeight(24);
+    column->addWidget(_dragStrip);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *list = new QWidget(scroll);
+    _entries = new QVBoxLayout(list);
+    _entries->setContentsMargins(0, 8, 0, 8);
+    _entries->setSpacing(0);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    refresh();
+}
+
+void AppDrawer::setNarrow(bool narrow)
+{
+    _narrow = narrow;
+    update();
+}
+
+void AppDrawer::setTheme(const AppThemeData &theme)
+{
+    _theme = theme;
+    refresh();
+}
+
+void AppDrawer::setBackdrop(const QImage &blurred)
+{
+    _backdrop = blurred;
+    update();
+}
+
+void AppDrawer::refresh()
+{
+    while (QLayoutItem *item = _entries->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _routes.clear();
+    // Desktop builds have no account area: the header is empty.
+    if (_remoteEdition)
+        addEntry(AppTranslations::tr(QStringLiteral("document")), MaterialIcon::description, AppRoutes::editor);
+    else
+        addEntry(AppTranslations::tr(QStringLiteral("editor")), MaterialIcon::edit, AppRoutes::editor);
+    addDivider();
+    addEntry(AppTranslations::tr(QStringLiteral("remote")), MaterialIcon::cloud, AppRoutes::remote);
+    addDivider();
+    addEntry(AppTranslations::tr(QStringLiteral("settings")), MaterialIcon::settings, AppRoutes::settings);
+    addDivider();
+    addEntry(AppTranslations::tr(QStringLiteral("about")), MaterialIcon::info, QString());
+    _entries->addStretch(1);
+}
+
+void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QString &route)
+{
+    const bool marked = !route.isEmpty() && _controller.currentRoute == route;
+    QColor color = AppThemes::getPrimaryTextColor(_theme);
+    if (marked)
+        color = _theme.isDark() ? _theme.primary : QColor(Qt::white);
+    else
+        color.setAlphaF(0.6);
+    auto *entry = new QPushButton(MaterialIcon::icon(icon, 24, color), QStringLiteral("  ") + text);
+    entry->setIconSize(QSize(24, 24));
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setFixedHeight(48);
+    entry->setProperty("route", route);
+    entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 16px; border: none; color: %1;"
+                                        " background: %2; font-size: 14px; }"
+                                        "QPushButton:hover { background: rgba(255,255,255,20); }")
+                             .arg(color.name(QColor::HexArgb),
+                                  marked ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("transparent")));
+    if (route.isEmpty()) {
+        connect(entry, &QPushButton::clicked, this, [this] {
+            if (_narrow)
+                Q_EMIT closeRequested();
+            Q_EMIT aboutRequested();
+        });
+    } else {
+        connect(entry, &QPushButton::clicked, this, [this, route] { navigateTo(route); });
+        _routes << route;
+    }
+    _entries->addWidget(entry);
+}
+
+void AppDrawer::addDivider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,40);"));
+    _entries->addWidget(line);
+}
+
+QStringList AppDrawer::entryRoutes() const
+{
+    return _routes;
+}
+
+QString AppDrawer::markedRoute() const
+{
+    return _routes.contains(_controller.currentRoute.value_or(QString())) ? *_controller.currentRoute : QString();
+}
+
+void AppDrawer::navigateTo(const QString &route, bool fromDrawer)
+{
+    if (fromDrawer && _narrow)
+        Q_EMIT closeRequested();
+    if (_controller.currentRoute == route)
+        return;
+    if (!AppPages::find(route)) {
+        MiscHelper::showSnackbar(QStringLiteral("Cannot find route named: ") + route, MiscHelperSnackbarTypes::error);
+        return;
+    }
+    try {
+        NavigationPort::instance().offNamed(route);
+    } catch (const std::exception &error) {
+        if (GlobalController::isLoggerReady())
+            GlobalController::appLogger().e(QStringLiteral("Navigation failed: ") + QString::fromUtf8(error.what()));
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+    }
+}
+
+void AppDrawer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is moved by this strip only when it has no system frame.
+    _dragStrip->setVisible(window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void AppDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!_backdrop.isNull())
+        painter.drawImage(rect(), _backdrop);
+    QColor background = _theme.isDark() ? QColor(0xFF252525) : _theme.primary;
+    if (_narrow)
+        background.setAlphaF(0.6);
+    painter.fillRect(rect(), background);
+}
+
+} // namespace kestrova

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "profile/appprofile.h"
+#include "theme/appthemedata.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QVariantAnimation;
+
+namespace kestrova {
+
+class AppBarTitle;
+class AppDrawer;
+class GlobalController;
+
+// The frame of every screen but the splash and the prompter: app bar with title and
+// actions, the drawer (fixed above 800 wide, sliding over the screen at 800 and below),
+// and a themed background with the logo watermark. Plain screens have neither drawer
+// nor watermark.
+class AppScaffold : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int wideLayoutAbove = 800;
+
+    AppScaffold(GlobalController &controller, const AppProfile &profile, QWidget *parent = nullptr);
+
+    // "<appTitle> - <title>", centred, unless a title row is set.
+    void setTitle(const QString &title);
+    // Replaces the title text with the given row, aligned left.
+    void setTitleRow(QWidget *row);
+    // The remote link's badge, shown before the title text (20 by 20).
+    void setRemoteIndicator(QWidget *indicator);
+    void setActions(const QList<QWidget *> &actions);
+    void setBody(QWidget *body);
+    void setPlain(bool plain);
+    void setTheme(const AppThemeData &theme);
+
+    bool isWideLayout() const { return width() > wideLayoutAbove; }
+    bool isDrawerOpen() const;
+    void openDrawer();
+    void closeDrawer();
+    AppDrawer *drawer() const { return _drawer; }
+    AppBarTitle *titleBar() const { return _title; }
+    QToolButton *menuButton() const { return _menu; }
+    QString titleText() const;
+
+    // The developer-mode switch: three taps, then a long press.
+    void onTitleTapped();
+    void onTitleLongPressed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildTitle();
+    void applyLayout();
+    void applyColors();
+    void showAboutBox();
+
+    GlobalController &_controller;
+    AppProfile _profile;
+    AppThemeData _theme;
+    bool _plain = false;
+    QString _titleTextValue;
+    QPointer<QWidget> _titleRow;
+    QPointer<QWidget> _remoteIndicator;
+    QWidget *_appBar;
+    QHBoxLayout *_appBarLayout;
+    QToolButton *_menu;
+    AppBarTitle *_title = nullptr;
+    QLabel *_titleLabel = nullptr;
+    QWidget *_actions;
+    QWidget *_bodyHolder;
+    QPointer<QWidget> _body;
+    AppDrawer *_drawer;
+    QWidget *_drawerBarrier;
+    QVariantAnimation *_drawerSlide;
+    QImage _watermark;
+};
+
+} // namespace kestrova

@@ -1,0 +1,11 @@
+#include "shell/shellhooks.h"
+
+namespace kestrova {
+
+ShellHooks &ShellHooks::instance()
+{
+    static ShellHooks hooks;
+    return hooks;
+}
+
+} // namespace kestrova
