@@ -1,5 +1,6 @@
 #include "prompter/promptercontroller.h"
 
+#include "app/globalcontroller.h"
 #include "command/keyboardinputcommand.h"
 #include "document/bookmarkembed.h"
 #include "document/embedformat.h"
@@ -69,7 +70,7 @@ int intParameter(const Json &parameters)
 PrompterController::PrompterController(std::unique_ptr<UniversalDocument> universalDocument,
                                        AssignedInputs assignedInputs, PrompterModes prompterMode,
                                        int editorCursorOffset, FullScreenMode fullScreenMode, QObject *parent)
-    : QObject(parent),
+    : BaseController(parent),
       _universalDocument(std::move(universalDocument)),
       _assignedInputs(std::move(assignedInputs)),
       _prompterMode(prompterMode),
@@ -135,7 +136,7 @@ const ScriptState &PrompterController::scriptState() const
 
 void PrompterController::updateMarkDirty(const QStringList &groups)
 {
-    Q_EMIT markDirty(groups);
+    update(groups);
 }
 
 void PrompterController::resetActiveScriptIndex()
@@ -395,10 +396,11 @@ void PrompterController::_applyDisplaySettings(const Properties &properties)
     cueMarkerVerticalPercentage = properties.prompterCueMarkerVerticalPosition().value / 100;
     // A name that is not among the images shows the first one rather than nothing.
     const QString imageName = properties.prompterCueMarkerImage().value;
-    cueMarkerImage = _cueMarkerImages.isEmpty() ? QString() : _cueMarkerImages.first().second;
-    for (const CueMarkerImage &image : std::as_const(_cueMarkerImages)) {
-        if (image.first == imageName) {
-            cueMarkerImage = image.second;
+    const QList<CueMarkerImage> &images = GlobalController::supportedCueMarkerImages();
+    cueMarkerImage = images.first().iconData;
+    for (const CueMarkerImage &image : images) {
+        if (image.name == imageName) {
+            cueMarkerImage = image.iconData;
             break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/basecontroller.h"
 #include "command/basecommand.h"
 #include "command/panelinputcommand.h"
 #include "command/prompteractions.h"
@@ -21,7 +22,6 @@
 #include <QMarginsF>
 #include <QPointF>
 #include <QMatrix4x4>
-#include <QObject>
 #include <QSizeF>
 #include <QStringList>
 
@@ -46,7 +46,7 @@ class UniversalScript;
 // Lays the active script out into prompter lines, moves its scroll position once per
 // frame and performs the prompter actions that inputs ask for. Runs without a window:
 // the screen supplies the scroll view, the frame ticker and the local view size.
-class PrompterController : public QObject
+class PrompterController : public BaseController
 {
     Q_OBJECT
 
@@ -54,9 +54,6 @@ public:
     static constexpr int maxSpeedIndex = 18;
     static inline const QString widgetIdTogglePauseButtonDirty = QStringLiteral("widgetIdTogglePauseButtonDirty");
     static inline const QString widgetIdProgressIndicatorDirty = QStringLiteral("widgetIdProgressIndicatorDirty");
-
-    // A cue marker image the screen can draw: its name (the property's value) and icon.
-    using CueMarkerImage = std::pair<QString, QString>;
 
     // The inputs the user assigned to an action, read afresh by every set-up.
     using AssignedInputs = std::function<QList<BaseCommand>(PrompterActions action)>;
@@ -74,8 +71,6 @@ public:
     void setScrollView(PrompterScrollView *scrollView) { scrollController = scrollView; }
     // The ticker calls _onTick once per frame from now on.
     void setTicker(FrameTicker *ticker);
-    // The cue marker images of the application, in order; the first is the fallback.
-    void setCueMarkerImages(QList<CueMarkerImage> images) { _cueMarkerImages = std::move(images); }
     // Monotonic clock in microseconds for the time progress (tests replace it).
     void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
     // The role object; the standalone role is the default.
@@ -143,7 +138,7 @@ public:
     QMatrix4x4 matrixLine;
     bool isReversed = false;
     double cueMarkerVerticalPercentage = 0.5;
-    QString cueMarkerImage;
+    QChar cueMarkerImage; // a glyph of the Material Icons font
     QColor cueMarkerColor;
     ProgressIndicatorTypes progressIndicatorType = ProgressIndicatorTypes::percentage;
     bool showSpeedIndicator = true;
@@ -161,8 +156,6 @@ public:
     bool calledFromInterface = false;
 
 Q_SIGNALS:
-    // The screen redraws these rebuild groups, or everything when the list is empty.
-    void markDirty(const QStringList &groups);
     // The close action asks the screen to leave the prompter.
     void closeRequested();
 
@@ -216,7 +209,6 @@ private:
     std::unique_ptr<PrompterInterface> _prompterInterface;
     std::unique_ptr<UniversalScript> _layoutScript;
     FrameTicker *_ticker = nullptr;
-    QList<CueMarkerImage> _cueMarkerImages;
     std::function<qint64()> _clock;
     QSizeF _localViewSize;
     std::optional<QSizeF> _hostDeviceSize;

@@ -1,6 +1,7 @@
 #include "kestrovatest.h"
 #include "prompterfixture.h"
 
+#include "app/globalcontroller.h"
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
 
@@ -365,6 +366,7 @@ private Q_SLOTS:
             properties.setPrompterIndicatorOpacity(3);
             properties.setPrompterCueMarkerVerticalPosition(25.0);
             properties.setPrompterProgressIndicatorType(QStringLiteral("remainingTime"));
+            properties.setPrompterCueMarkerImage(QStringLiteral("Chevron Right"));
         };
         Prompter prompter({linesContent({QStringLiteral("abc")})}, options);
         const Json result = prompter.start();
@@ -391,6 +393,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.controller->indicatorOpacity, 0.3);
         QCOMPARE(prompter.controller->cueMarkerVerticalPercentage, 0.25);
         QCOMPARE(prompter.controller->progressIndicatorType, ProgressIndicatorTypes::remainingTime);
+        QCOMPARE(prompter.controller->cueMarkerImage, GlobalController::supportedCueMarkerImages().last().iconData);
     }
 };
 

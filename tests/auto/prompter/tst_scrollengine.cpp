@@ -232,7 +232,7 @@ private Q_SLOTS:
                            linesContent({QStringLiteral("two")})});
         prompter.start();
         PrompterController &controller = *prompter.controller;
-        QSignalSpy dirty(&controller, &PrompterController::markDirty);
+        QSignalSpy dirty(&controller, &BaseController::updated);
         prompter.press(PrompterActions::previousScript);
         QCOMPARE(controller.activeScriptIndex(), 2);
         QCOMPARE(controller.lines[controller.fillerLineCount()].line.text(), QStringLiteral("two"));
