@@ -171,6 +171,7 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     _universalDocument->setActiveScriptIndex(scriptIndex);
     if (!received)
         copy = UniversalScript::fromJson(_universalDocument->script(scriptIndex).toJson());
+    copy->document()->setUndoRedoEnabled(false); // the copy is never edited by hand
     const Properties &properties = *copy->properties();
 
     if (!scriptStates.contains(scriptIndex)) {
