@@ -49,7 +49,7 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     _content = request.content.build ? request.content.build(_scroll, closer())
                                      : DialogStyle::textContent(request.content.text, request.content.markdown, _scroll);
     _content->setAutoFillBackground(false);

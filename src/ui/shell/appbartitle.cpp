@@ -21,7 +21,11 @@ AppBarTitle::AppBarTitle(QWidget *row, Qt::Alignment alignment, QWidget *parent)
     auto *dragArea = new QWidget(this);
     auto *dragLayout = new QHBoxLayout(dragArea);
     dragLayout->setContentsMargins(0, 0, 0, 0);
-    dragLayout->addWidget(row, 0, alignment | Qt::AlignVCenter);
+    // A row that wants the width (the centred title) gets all of it; others keep their size.
+    if (row->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)
+        dragLayout->addWidget(row, 1);
+    else
+        dragLayout->addWidget(row, 0, alignment | Qt::AlignVCenter);
     layout->addWidget(dragArea, 1);
     auto *gestures = new PressGestureFilter(dragArea);
     connect(gestures, &PressGestureFilter::tapped, this, &AppBarTitle::tapped);

@@ -189,6 +189,8 @@ void AppScaffold::rebuildTitle()
         _titleLabel->setFont(font);
         _titleLabel->setMinimumWidth(40);
         _titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _titleLabel->setAlignment(Qt::AlignCenter);
+        _titleLabel->setTextFormat(Qt::PlainText);
         layout->addWidget(_titleLabel, 1);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         alignment = Qt::AlignHCenter;

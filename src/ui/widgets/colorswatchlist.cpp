@@ -9,7 +9,6 @@ namespace kestrova {
 namespace {
 
 constexpr int spacing = 7;
-constexpr int padding = 14; // room for the glow
 const QColor grey300(0xFF, 0xE0, 0xE0, 0xE0);
 
 } // namespace
@@ -26,6 +25,14 @@ ColorSwatchList::ColorSwatchList(Shape shape, Qt::Orientation orientation, QSize
 void ColorSwatchList::setColors(const QList<QRgb> &colors)
 {
     _colors = colors;
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+void ColorSwatchList::setItemSize(QSize size)
+{
+    _itemSize = size;
     updateGeometry();
     resize(sizeHint());
     update();

@@ -18,6 +18,9 @@ public:
     ColorSwatchList(Shape shape, Qt::Orientation orientation, QSize itemSize, QWidget *parent = nullptr);
 
     void setColors(const QList<QRgb> &colors);
+    void setItemSize(QSize size);
+    // Room kept around the items for the glow.
+    static constexpr int padding = 14;
     void setSelected(int index);
     void setCardColor(const QColor &color);
     int selected() const { return _selected; }

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -59,6 +61,17 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
         familyScroll->setFixedWidth(stripThickness + familyScroll->verticalScrollBar()->sizeHint().width());
     else
         familyScroll->setFixedHeight(stripThickness + familyScroll->horizontalScrollBar()->sizeHint().height());
+
+    // Bars keep their size where it fits; on small screens they shrink across to the room left.
+    const int scrollBar = _shadeScroll->verticalScrollBar()->sizeHint().width();
+    const int stripRoom = stripThickness + scrollBar;
+    if (_portrait) {
+        const int room = _size.width() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
+        _shades->setItemSize(QSize(std::clamp(room, 50, portraitBarSize.width()), portraitBarSize.height()));
+    } else {
+        const int room = _size.height() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
+        _shades->setItemSize(QSize(landscapeBarSize.width(), std::clamp(room, 50, landscapeBarSize.height())));
+    }
 
     auto *layout = new QBoxLayout(_portrait ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
