@@ -1,5 +1,6 @@
 #include "files/filehelper.h"
 
+#include "app/globalcontroller.h"
 #include "files/filepickerport.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
@@ -18,7 +19,7 @@ namespace kestrova {
 namespace {
 
 FilePickerPort *installedPort = nullptr;
-QString cacheDocumentsDirectory;
+std::optional<QString> cacheDocumentsDirectory;
 QString cacheAppTitle = QStringLiteral("Kestrova");
 
 FilePickerPort &port()
@@ -274,7 +275,11 @@ QCoro::Task<void> FileHelper::saveFile(QString location, std::optional<QString> 
         if (postSave)
             postSave();
     } catch (const std::exception &error) {
-        qCritical("FileHelper saveFile: %s", error.what());
+        const QString message = QStringLiteral("FileHelper saveFile: ") + QString::fromUtf8(error.what());
+        if (GlobalController::isLoggerReady())
+            GlobalController::appLogger().e(message);
+        else
+            qCritical("%s", qPrintable(message));
         showError(QStringLiteral("fileDialogErrorSave"));
         co_return;
     }
@@ -336,7 +341,7 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
 
 QString FileHelper::getCacheRemoteDirectory()
 {
-    const QString directory = QDir(cacheDocumentsDirectory).filePath(
+    const QString directory = QDir(cacheDocumentsDirectory.value_or(GlobalController::documentsDirectory())).filePath(
         u'.' + QString(cacheAppTitle).remove(u' ').toLower() + QStringLiteral("_cache_remote"));
     if (!QDir().mkpath(directory))
         throw std::runtime_error("Unexpected: cannot create the directory " + directory.toStdString());

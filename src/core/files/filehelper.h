@@ -34,6 +34,7 @@ public:
     static void setPickerPort(FilePickerPort *port);
     static FilePickerPort *pickerPort();
     // The application documents directory and the profile's title, which name the cache.
+    // Until set: GlobalController::documentsDirectory() and "Kestrova".
     static void setCacheLocation(const QString &documentsDirectory, const QString &appTitle);
 
     static QCoro::Task<std::optional<QString>> openFilePicker(QStringList allowedExtensions, QString dialogTitle);

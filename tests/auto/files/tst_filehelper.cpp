@@ -1,6 +1,7 @@
 #include "kestrovatest.h"
 
 #include "files/filehelper.h"
+#include "files/logexporter.h"
 #include "files/scriptedfilepickerport.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
@@ -406,6 +407,34 @@ private Q_SLOTS:
         const QString cache = FileHelper::getCacheRemoteDirectory();
         QCOMPARE(cache, dir->filePath(".kestrovaremote_cache_remote"));
         QVERIFY(QFileInfo(cache).isDir());
+    }
+
+    void exportLog_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("saved") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void exportLog()
+    {
+        QFETCH(bool, chosen);
+        const QString log = dir->filePath(".kestrova.log");
+        writeFile(log, "[D] 2026-01-01T10:00:00.000 - started\n");
+        if (chosen)
+            files->pickedLocations = {dir->filePath("support")};
+        QCoro::waitFor(LogExporter::exportLog(log, "Kestrova"));
+        QCOMPARE(files->requests[0].kind, QStringLiteral("pickSaveFile"));
+        QCOMPARE(files->requests[0].title, QStringLiteral("Save Log File name"));
+        QCOMPARE(files->requests[0].allowedExtensions, QStringList{"log"});
+        QCOMPARE(files->requests[0].proposedName, QStringLiteral("Kestrova.log"));
+        QCOMPARE(QFile::exists(dir->filePath("support.log")), chosen);
+        if (chosen) {
+            QCOMPARE(readAll(dir->filePath("support.log")), readAll(log));
+            QCOMPARE(snackbarTexts(), QStringList{"info: File: support.log is successfully saved"});
+        } else {
+            QVERIFY(dialogs->snackbars.isEmpty());
+        }
     }
 
     void openFileText()
