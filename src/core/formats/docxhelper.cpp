@@ -146,14 +146,17 @@ QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
         if (!name || std::string_view(name) != documentPartName)
             continue;
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-            && stat.size > zip_uint64_t(maxDocumentPartSize))
+        const bool sized = zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0
+                           && (stat.valid & ZIP_STAT_SIZE);
+        if (sized && stat.size > zip_uint64_t(maxDocumentPartSize))
             failArchive("word/document.xml is larger than 256 MiB");
         Entry entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
         if (!entry)
             failArchive(std::string("cannot open word/document.xml (") + zip_strerror(archive.get()) + ")");
         // The declared size may lie: read in chunks and stop at the bound.
         QByteArray part;
+        if (sized)
+            part.reserve(qsizetype(stat.size) + 1);
         constexpr qsizetype chunk = 1 << 16;
         for (;;) {
             const qsizetype offset = part.size();

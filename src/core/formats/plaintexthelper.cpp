@@ -25,12 +25,18 @@ QStringList PlainTextHelper::splitLines(const QString &text)
 
 QString PlainTextHelper::contentFromText(const QString &text)
 {
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(u'\r', u'\n');
-    normalized.append(u'\n');
+    std::string insert;
+    if (text.contains(u'\r')) {
+        QString normalized = text;
+        normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalized.replace(u'\r', u'\n');
+        insert = normalized.toStdString();
+    } else {
+        insert = text.toStdString();
+    }
+    insert.push_back('\n');
     Json content = Json::array();
-    content.push_back(Json{{"insert", normalized.toStdString()}});
+    content.push_back(Json{{"insert", std::move(insert)}});
     return dumpJsonQ(content);
 }
 
