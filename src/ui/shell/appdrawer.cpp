@@ -5,6 +5,7 @@
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "i18n/apptranslations.h"
+#include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
 #include "theme/appthemes.h"
 
@@ -64,6 +65,12 @@ AppDrawer::AppDrawer(GlobalController &controller, bool remoteEdition, QWidget *
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
     refresh();
+    // The marking follows currentRoute and the texts the language: redraw with the controller.
+    connect(&_controller, &BaseController::updated, this, [this](const QStringList &groups) {
+        if (groups.isEmpty())
+            refresh();
+    });
+    connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, this, &AppDrawer::refresh);
 }
 
 void AppDrawer::setNarrow(bool narrow)
@@ -86,8 +93,12 @@ void AppDrawer::setBackdrop(const QImage &blurred)
 
 void AppDrawer::refresh()
 {
+    // Entries go later: refresh may run from inside an entry's own click.
     while (QLayoutItem *item = _entries->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *entry = item->widget()) {
+            entry->hide();
+            entry->deleteLater();
+        }
         delete item;
     }
     _routes.clear();
