@@ -19,6 +19,7 @@
 #include <QTextFrame>
 
 #include <chrono>
+#include <utility>
 #include <stdexcept>
 
 namespace kestrova {
@@ -129,7 +130,6 @@ void GlobalController::staticInitialize(const QStringList &arguments, const QStr
     AppLogger &logger = _appLogger.set(LoggerFilter(LogLevel::verbose), LoggerPrinter(), &output);
     logger.d(QStringLiteral("[CONTROL-START] AppLogger Initialized"));
 
-    loadFonts();
     for (const auto &[key, name] : googleFontKeys())
         LicenseRegistry::add(key, key + QStringLiteral("_OFL.txt"));
 
@@ -139,6 +139,9 @@ void GlobalController::staticInitialize(const QStringList &arguments, const QStr
 
 void GlobalController::loadFonts()
 {
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
     QDirIterator files(fontsDirectory, {QStringLiteral("*.ttf")}, QDir::Files);
     while (files.hasNext()) {
         const QString path = files.next();

@@ -63,6 +63,8 @@ public:
     static bool isLoggerReady() { return _appLogger.isSet(); }
 
     static PackageInfo readPackageInfo();
+    // Registers the bundled font families (once). Start-up runs it behind the splash's fade-in.
+    static void loadFonts();
 
     // Logs an error that escaped to the event loop; the program keeps running.
     static void logUnhandledError(const QString &details);
@@ -111,7 +113,6 @@ private:
     static inline SetOnce<AppLogger> _appLogger{"appLogger"};
     static inline SetOnce<std::unique_ptr<SettingsStore>> _settingsStore{"settingsStore"};
 
-    static void loadFonts();
 
     AppThemeData _themeData;
 };

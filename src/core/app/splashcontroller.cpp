@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace kestrova {
 
@@ -20,6 +21,8 @@ void SplashController::onReady()
         version += QStringLiteral(" - ") + package.buildNumber;
     ready = true;
     update();
+    // The fade-in has started; the fonts load while it runs rather than before the first frame.
+    QTimer::singleShot(0, this, &GlobalController::loadFonts);
 }
 
 void SplashController::updateProgress(const QString &text, bool spinner)
