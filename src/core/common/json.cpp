@@ -1,5 +1,7 @@
 #include "common/json.h"
 
+#include "common/jsontextparser.h"
+
 #include <stdexcept>
 
 namespace kestrova {
@@ -14,11 +16,12 @@ QString dumpJsonQ(const Json &json, int indent)
     return QString::fromStdString(dumpJson(json, indent));
 }
 
-Json parseJson(const std::string &text)
+Json parseJson(std::string_view text)
 {
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error &error) {
+        return JsonTextParser::parse(text);
+    } catch (const Json::exception &error) {
+        // Out-of-range numbers and the like surface as other nlohmann errors.
         throw std::runtime_error(std::string("Unexpected JSON text: ") + error.what());
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace kestrova {
 
 // Every file and wire format keeps its key order and writes 64.0 as 64.0.
@@ -14,7 +16,7 @@ std::string dumpJson(const Json &json, int indent = -1);
 QString dumpJsonQ(const Json &json, int indent = -1);
 
 // Parses JSON text, throwing std::runtime_error with a readable message.
-Json parseJson(const std::string &text);
+Json parseJson(std::string_view text);
 Json parseJson(const QString &text);
 
 inline std::string toStd(const QString &text) { return text.toStdString(); }

@@ -1,6 +1,6 @@
 #include "document/universaldocument.h"
 
-#include "document/jsontextparser.h"
+#include "common/json.h"
 
 #include <stdexcept>
 
@@ -85,7 +85,7 @@ UniversalDocument UniversalDocument::fromJson(const Json &json)
 
 UniversalDocument UniversalDocument::fromJsonText(std::string_view text)
 {
-    return fromJson(JsonTextParser::parse(text));
+    return fromJson(parseJson(text));
 }
 
 void UniversalDocument::close()

@@ -48,8 +48,8 @@ public:
     Json toJson() const;
     // Throws std::runtime_error with a readable message for anything malformed.
     static UniversalDocument fromJson(const Json &json);
-    // Opens the JSON text of a native file or of a received document (the
-    // quick way: see JsonTextParser). Throws as fromJson, also for bad JSON.
+    // Opens the JSON text of a native file or of a received document.
+    // Throws as fromJson, also for bad JSON.
     static UniversalDocument fromJsonText(std::string_view text);
 
     // Closes every script's content.

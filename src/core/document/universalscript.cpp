@@ -1,7 +1,7 @@
 #include "document/universalscript.h"
 
 #include "document/deltacodec.h"
-#include "document/jsontextparser.h"
+#include "common/json.h"
 
 #include <QTextDocument>
 #include <QUuid>
@@ -21,7 +21,7 @@ UniversalScript::UniversalScript(QString name, std::shared_ptr<Properties> prope
     if (_document)
         return;
     _document = std::make_unique<QTextDocument>();
-    DeltaCodec::read(documentData ? JsonTextParser::parse(toStd(*documentData)) : DeltaCodec::emptyContent(), *_document);
+    DeltaCodec::read(documentData ? parseJson(*documentData) : DeltaCodec::emptyContent(), *_document);
 }
 
 UniversalScript::~UniversalScript() = default;

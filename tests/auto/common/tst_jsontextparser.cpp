@@ -1,6 +1,6 @@
 #include "kestrovatest.h"
 
-#include "document/jsontextparser.h"
+#include "common/jsontextparser.h"
 
 using namespace kestrova;
 

@@ -1,4 +1,4 @@
-#include "document/jsontextparser.h"
+#include "common/jsontextparser.h"
 
 #include <stdexcept>
 #include <string>
