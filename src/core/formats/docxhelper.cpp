@@ -7,9 +7,14 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -40,6 +45,359 @@ QStringView localName(QStringView qualifiedName)
 {
     const qsizetype colon = qualifiedName.lastIndexOf(u':');
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+enum class Tag : unsigned char { Paragraph, Text, Run, Tab, Break, Other };
+
+// Collects the text of a document's paragraphs from its element and text events.
+class TextCollector
+{
+public:
+    void start(Tag tag)
+    {
+        if (_elements.size() >= size_t(maxElementDepth))
+            throw std::runtime_error("Unsupported DOCX document: elements nested deeper than "
+                                     + std::to_string(maxElementDepth) + " levels");
+        const bool inRun = !_elements.empty() && _elements.back() == Tag::Run;
+        if (tag == Tag::Paragraph) {
+            _paragraphs.push_back({_lines.size(), _textsOpen});
+            _lines.emplace_back();
+        } else if (tag == Tag::Text) {
+            ++_textsOpen;
+        } else if (tag == Tag::Tab || tag == Tag::Break) {
+            if (inRun)
+                _append(tag == Tag::Tab ? "\t" : "\n", 1, false);
+            tag = Tag::Other;
+        }
+        _elements.push_back(tag);
+    }
+
+    void end()
+    {
+        if (_elements.back() == Tag::Paragraph)
+            _paragraphs.pop_back();
+        else if (_elements.back() == Tag::Text)
+            --_textsOpen;
+        _elements.pop_back();
+    }
+
+    bool inText() const { return _textsOpen > 0; }
+
+    // `utf8` is `units` UTF-16 code units long.
+    void text(std::string_view utf8, qsizetype units) { _append(utf8, units, true); }
+
+    QString result() const
+    {
+        std::string text;
+        text.reserve(_bytes + _lines.size());
+        for (size_t i = 0; i < _lines.size(); ++i) {
+            if (i > 0)
+                text.push_back('\n');
+            text.append(_lines[i]);
+        }
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+
+private:
+    struct OpenParagraph
+    {
+        size_t line;
+        int textsOpenAtStart;
+    };
+
+    // Text reaches every open paragraph once per open text element inside it.
+    void _append(std::string_view utf8, qsizetype units, bool inTextOnly)
+    {
+        for (const OpenParagraph &paragraph : _paragraphs) {
+            const int times = inTextOnly ? _textsOpen - paragraph.textsOpenAtStart : 1;
+            for (int i = 0; i < times; ++i) {
+                _total += units;
+                if (_total > DocxHelper::maxTextLength)
+                    throw std::runtime_error("Unsupported DOCX document: its text is longer than 64 Mi characters");
+                _bytes += utf8.size();
+                _lines[paragraph.line].append(utf8);
+            }
+        }
+    }
+
+    std::vector<std::string> _lines;
+    std::vector<OpenParagraph> _paragraphs;
+    std::vector<Tag> _elements;
+    int _textsOpen = 0;
+    qsizetype _total = 0;
+    size_t _bytes = 0;
+};
+
+// Whether `data` is UTF-8 of XML characters only, with no carriage return.
+bool isPlainXmlUtf8(std::string_view data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.data());
+    const auto *end = p + data.size();
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    while (p < end) {
+        // Eight ASCII bytes of 0x20 or above at a time: the bulk of any document.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (((word | (word - 0x20 * ones)) & 0x80 * ones) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n')
+                return false;
+            ++p;
+            continue;
+        }
+        int length;
+        char32_t code;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// UTF-16 code units of valid UTF-8.
+qsizetype utf16Length(std::string_view utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t';
+}
+
+// An ASCII name with at most one colon, not at either end; empty if there is none at `pos`.
+std::string_view scanName(std::string_view xml, size_t &pos)
+{
+    const size_t start = pos;
+    if (pos >= xml.size() || !isNameStart(xml[pos]))
+        return {};
+    ++pos;
+    bool colon = false;
+    while (pos < xml.size()) {
+        if (isNameChar(xml[pos])) {
+            ++pos;
+        } else if (xml[pos] == ':' && !colon && pos + 1 < xml.size() && isNameStart(xml[pos + 1])) {
+            colon = true;
+            pos += 2;
+        } else {
+            break;
+        }
+    }
+    return xml.substr(start, pos - start);
+}
+
+Tag tagOf(std::string_view qualifiedName)
+{
+    const size_t colon = qualifiedName.rfind(':');
+    const std::string_view name = colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+    return name == "p"     ? Tag::Paragraph
+           : name == "t"   ? Tag::Text
+           : name == "r"   ? Tag::Run
+           : name == "tab" ? Tag::Tab
+           : name == "br"  ? Tag::Break
+                           : Tag::Other;
+}
+
+// Reads the plain XML Word writes (declaration, elements, attributes, text with the predefined
+// entities) into `collector`. Answers false, leaving `collector` in any state, on anything else:
+// other encodings, comments, CDATA, processing instructions, DTDs, character references and
+// every error.
+bool scanSimpleXml(const QByteArray &documentXml, TextCollector &collector)
+{
+    std::string_view xml(documentXml.constData(), size_t(documentXml.size()));
+    if (xml.substr(0, 3) == "\xEF\xBB\xBF")
+        xml.remove_prefix(3);
+    if (!isPlainXmlUtf8(xml))
+        return false;
+    size_t pos = 0;
+    if (xml.substr(0, 5) == "<?xml") {
+        const size_t close = xml.find("?>");
+        if (close == std::string_view::npos)
+            return false;
+        std::string_view declaration = xml.substr(0, close);
+        const auto consume = [&](std::initializer_list<std::string_view> options) {
+            for (const std::string_view option : options) {
+                if (declaration.substr(0, option.size()) == option) {
+                    declaration.remove_prefix(option.size());
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!consume({"<?xml version=\"1.0\""}))
+            return false;
+        consume({" encoding=\"UTF-8\"", " encoding=\"utf-8\""});
+        consume({" standalone=\"yes\"", " standalone=\"no\""});
+        while (!declaration.empty() && isSpace(declaration.front()))
+            declaration.remove_prefix(1);
+        if (!declaration.empty())
+            return false;
+        pos = close + 2;
+    }
+
+    std::vector<std::string_view> open;
+    std::vector<std::string_view> attributes;
+    std::string decoded;
+    bool rootSeen = false;
+    while (pos < xml.size()) {
+        if (xml[pos] != '<') {
+            const size_t next = std::min(xml.find('<', pos), xml.size());
+            const std::string_view text = xml.substr(pos, next - pos);
+            pos = next;
+            if (open.empty()) {
+                for (const char c : text) {
+                    if (!isSpace(c))
+                        return false;
+                }
+                continue;
+            }
+            if (text.find("]]>") != std::string_view::npos)
+                return false;
+            if (!collector.inText())
+                continue;
+            std::string_view content = text;
+            if (text.find('&') != std::string_view::npos) {
+                decoded.clear();
+                for (size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] != '&') {
+                        decoded.push_back(text[i]);
+                        continue;
+                    }
+                    const size_t semicolon = text.find(';', i);
+                    if (semicolon == std::string_view::npos)
+                        return false;
+                    const std::string_view entity = text.substr(i + 1, semicolon - i - 1);
+                    if (entity == "amp")
+                        decoded.push_back('&');
+                    else if (entity == "lt")
+                        decoded.push_back('<');
+                    else if (entity == "gt")
+                        decoded.push_back('>');
+                    else if (entity == "quot")
+                        decoded.push_back('"');
+                    else if (entity == "apos")
+                        decoded.push_back('\'');
+                    else
+                        return false;
+                    i = semicolon;
+                }
+                content = decoded;
+            }
+            collector.text(content, utf16Length(content));
+            continue;
+        }
+
+        ++pos;
+        if (pos < xml.size() && xml[pos] == '/') {
+            ++pos;
+            const std::string_view name = scanName(xml, pos);
+            while (pos < xml.size() && isSpace(xml[pos]))
+                ++pos;
+            if (open.empty() || name != open.back() || pos >= xml.size() || xml[pos] != '>')
+                return false;
+            ++pos;
+            open.pop_back();
+            collector.end();
+            continue;
+        }
+
+        const std::string_view name = scanName(xml, pos);
+        if (name.empty() || (open.empty() && rootSeen))
+            return false;
+        attributes.clear();
+        bool empty = false;
+        for (;;) {
+            const size_t before = pos;
+            while (pos < xml.size() && isSpace(xml[pos]))
+                ++pos;
+            if (pos >= xml.size())
+                return false;
+            if (xml[pos] == '>') {
+                ++pos;
+                break;
+            }
+            if (xml.substr(pos, 2) == "/>") {
+                pos += 2;
+                empty = true;
+                break;
+            }
+            if (pos == before)
+                return false;
+            const std::string_view attribute = scanName(xml, pos);
+            if (attribute.empty())
+                return false;
+            for (const std::string_view &other : attributes) {
+                if (other == attribute)
+                    return false;
+            }
+            attributes.push_back(attribute);
+            while (pos < xml.size() && isSpace(xml[pos]))
+                ++pos;
+            if (pos >= xml.size() || xml[pos] != '=')
+                return false;
+            ++pos;
+            while (pos < xml.size() && isSpace(xml[pos]))
+                ++pos;
+            if (pos >= xml.size() || (xml[pos] != '"' && xml[pos] != '\''))
+                return false;
+            const size_t close = xml.find(xml[pos], pos + 1);
+            if (close == std::string_view::npos)
+                return false;
+            const std::string_view value = xml.substr(pos + 1, close - pos - 1);
+            if (value.find_first_of("<&") != std::string_view::npos)
+                return false;
+            pos = close + 1;
+        }
+        rootSeen = true;
+        collector.start(tagOf(name));
+        if (empty)
+            collector.end();
+        else
+            open.push_back(name);
+    }
+    return rootSeen && open.empty();
 }
 
 // Text escaped for XML character data; characters XML cannot hold become U+FFFD.
@@ -179,33 +537,13 @@ QString DocxHelper::_getText(const QByteArray &documentXml)
 {
     if (documentXml.isEmpty())
         return {};
+    // The scanner covers what Word writes; anything else, including every error, goes through
+    // the full XML reader so that errors and unusual constructs are handled the same way.
+    TextCollector fast;
+    if (scanSimpleXml(documentXml, fast))
+        return fast.result();
 
-    enum class Kind : unsigned char { Paragraph, Text, Run, Other };
-    struct OpenParagraph
-    {
-        size_t line;
-        int textsOpenAtStart;
-    };
-
-    std::vector<QString> lines;
-    std::vector<OpenParagraph> paragraphs;
-    std::vector<Kind> elements;
-    int textsOpen = 0;
-    qsizetype total = 0;
-
-    // Text reaches every open paragraph once per open text element inside it.
-    const auto append = [&](QStringView text, bool inTextOnly) {
-        for (const OpenParagraph &paragraph : paragraphs) {
-            const int times = inTextOnly ? textsOpen - paragraph.textsOpenAtStart : 1;
-            for (int i = 0; i < times; ++i) {
-                total += text.size();
-                if (total > maxTextLength)
-                    throw std::runtime_error("Unsupported DOCX document: its text is longer than 64 Mi characters");
-                lines[paragraph.line].append(text);
-            }
-        }
-    };
-
+    TextCollector collector;
     QXmlStreamReader reader(documentXml);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -214,39 +552,23 @@ QString DocxHelper::_getText(const QByteArray &documentXml)
             // Word never writes one; refusing it rules out entity expansion.
             throw std::runtime_error("Unsupported DOCX document: word/document.xml declares a DTD");
         case QXmlStreamReader::StartElement: {
-            if (elements.size() >= size_t(maxElementDepth))
-                throw std::runtime_error("Unsupported DOCX document: elements nested deeper than "
-                                         + std::to_string(maxElementDepth) + " levels");
             const QStringView name = localName(reader.qualifiedName());
-            const bool inRun = !elements.empty() && elements.back() == Kind::Run;
-            Kind kind = Kind::Other;
-            if (name == u"p") {
-                kind = Kind::Paragraph;
-                paragraphs.push_back({lines.size(), textsOpen});
-                lines.emplace_back();
-            } else if (name == u"t") {
-                kind = Kind::Text;
-                ++textsOpen;
-            } else if (name == u"r") {
-                kind = Kind::Run;
-            } else if (inRun && name == u"tab") {
-                append(u"\t", false);
-            } else if (inRun && name == u"br") {
-                append(u"\n", false);
-            }
-            elements.push_back(kind);
+            collector.start(name == u"p"     ? Tag::Paragraph
+                            : name == u"t"   ? Tag::Text
+                            : name == u"r"   ? Tag::Run
+                            : name == u"tab" ? Tag::Tab
+                            : name == u"br"  ? Tag::Break
+                                             : Tag::Other);
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (elements.back() == Kind::Paragraph)
-                paragraphs.pop_back();
-            else if (elements.back() == Kind::Text)
-                --textsOpen;
-            elements.pop_back();
+            collector.end();
             break;
         case QXmlStreamReader::Characters:
-            if (textsOpen > 0)
-                append(reader.text(), true);
+            if (collector.inText()) {
+                const QByteArray utf8 = reader.text().toUtf8();
+                collector.text(std::string_view(utf8.constData(), size_t(utf8.size())), reader.text().size());
+            }
             break;
         default:
             break;
@@ -257,15 +579,7 @@ QString DocxHelper::_getText(const QByteArray &documentXml)
                                  + std::to_string(reader.lineNumber()) + ", column "
                                  + std::to_string(reader.columnNumber()) + ": "
                                  + reader.errorString().toStdString() + ")");
-
-    QString text;
-    text.reserve(total + qsizetype(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text.append(u'\n');
-        text.append(lines[i]);
-    }
-    return text;
+    return collector.result();
 }
 
 QByteArray DocxHelper::writeDocumentData(const QStringList &lines)
