@@ -5,10 +5,16 @@
 #include "app/kestrovaapplication.h"
 #include "app/mainwindow.h"
 #include "app/navigationport.h"
-#include "dialogs/dialogoverlay.h" // completes the type WidgetDialogPort::topOverlay() returns
 #include "dialogs/widgetdialogport.h"
+#include "files/filehelper.h"
+#include "files/logexporter.h"
+#include "files/nativefilepicker.h"
+#include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
+#include "shell/appwindowborder.h"
+#include "shell/shellhooks.h"
 #include "theme/appthemedata.h"
+#include "theme/appthemes.h"
 
 #include <QTimer>
 
@@ -59,14 +65,25 @@ int main(int argc, char *argv[])
     QApplication::setPalette(global.themeData().palette);
 
     MainWindow window(profile);
+    AppWindowBorder::install(&window, AppThemes::getBaseColor(global.appSettings.themeName, AppThemeColorType::dark));
     WidgetDialogPort dialogs(profile.appTitle, &window);
     MiscHelper::setDialogPort(&dialogs);
+    NativeFilePicker filePicker(&window);
+    FileHelper::setPickerPort(&filePicker);
+    FileHelper::setCacheLocation(GlobalController::documentsDirectory(), profile.appTitle);
+    QObject::connect(&ShellHooks::instance(), &ShellHooks::exportLogRequested, &window, [&profile] {
+        LogExporter::exportLog(GlobalController::appLogger().logFilePath(), profile.appTitle);
+    });
+    // A change of the system language redraws every screen.
+    QObject::connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, &global,
+                     [&global] { global.update(); });
     installStartupProbe(app, profile.routeAfterSplash);
 
     NavigationPort::instance().toNamed(AppPages::initial);
     window.placeOnScreen();
     window.show();
     const int code = app.exec();
+    FileHelper::setPickerPort(nullptr);
     MiscHelper::setDialogPort(nullptr);
     return code;
 }

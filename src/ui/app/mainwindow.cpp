@@ -2,9 +2,13 @@
 
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "app/splashcontroller.h"
 #include "app/splashpage.h"
+#include "i18n/apptranslations.h"
+#include "shell/adaptivetransition.h"
+#include "shell/appscaffold.h"
 #include "misc/mischelper.h"
 #include "profile/appprofile.h"
 
@@ -17,7 +21,8 @@ namespace kestrova {
 MainWindow::MainWindow(const AppProfile &profile, QWidget *parent)
     : QMainWindow(parent),
       _pages(new QStackedWidget(this)),
-      _splashLogoPath(MiscHelper::assetImagePath(profile.logoSplashName))
+      _splashLogoPath(MiscHelper::assetImagePath(profile.logoSplashName)),
+    _profile(profile)
 {
     setWindowTitle(profile.appTitle);
     setCentralWidget(_pages);
@@ -28,6 +33,8 @@ MainWindow::MainWindow(const AppProfile &profile, QWidget *parent)
         page->setObjectName(route);
         _pages->addWidget(page);
         _pages->setCurrentWidget(page);
+        if (route != AppRoutes::splash && route != AppRoutes::prompter)
+            AdaptiveTransition::run(page);
     });
     connect(&navigation, &NavigationPort::removed, this, [this](int index) {
         QWidget *page = _pages->widget(index);
@@ -57,8 +64,16 @@ QWidget *MainWindow::createPage(const QString &route)
 {
     if (route == AppRoutes::splash)
         return new SplashPage(ControllerRegistry::instance().find<SplashController>(), _splashLogoPath);
-    // Screens still to come are empty pages.
-    return new QWidget;
+    if (route == AppRoutes::prompter)
+        return new QWidget;
+    // Screens still to come are empty scaffolds titled after their route.
+    static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")},
+                                                   {AppRoutes::editor, QStringLiteral("editor")},
+                                                   {AppRoutes::remote, QStringLiteral("remote")},
+                                                   {AppRoutes::settings, QStringLiteral("settings")}};
+    auto *scaffold = new AppScaffold(ControllerRegistry::instance().find<GlobalController>(), _profile);
+    scaffold->setTitle(AppTranslations::tr(titleKeys.value(route)));
+    return scaffold;
 }
 
 } // namespace kestrova

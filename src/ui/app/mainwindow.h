@@ -1,12 +1,12 @@
 #pragma once
 
+#include "profile/appprofile.h"
+
 #include <QMainWindow>
 
 class QStackedWidget;
 
 namespace kestrova {
-
-struct AppProfile;
 
 // The one application window: a stack of route pages following the navigation stack.
 class MainWindow : public QMainWindow
@@ -28,6 +28,7 @@ private:
 
     QStackedWidget *_pages;
     QString _splashLogoPath;
+    AppProfile _profile;
 };
 
 } // namespace kestrova

@@ -63,6 +63,11 @@ QWidget *progressContent(const QString &text, QWidget *parent)
 
 } // namespace
 
+DialogOverlay *WidgetDialogPort::topOverlay() const
+{
+    return _top;
+}
+
 WidgetDialogPort::WidgetDialogPort(const QString &appTitle, QWidget *host, QObject *parent)
     : QObject(parent)
     , _appTitle(appTitle)

@@ -37,7 +37,7 @@ public:
     void showSnackbar(QString message, MiscHelperSnackbarTypes type) override;
 
     // The overlay of the most recent dialog or sheet still open (for screenshots and tests).
-    DialogOverlay *topOverlay() const { return _top; }
+    DialogOverlay *topOverlay() const;
 
 Q_SIGNALS:
     void overlayOpened(DialogOverlay *overlay);

@@ -443,7 +443,7 @@ private Q_SLOTS:
         writeFile(path, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e");
         QCOMPARE(FileHelper::openFile(path).first, QStringLiteral("Grüße"));
         QCOMPARE(FileHelper::openFile(path, true).second->size(), 10);
-        for (const QByteArray invalid : {QByteArray("caf\xE9"), QByteArray("a\xFF b")}) {
+        for (const QByteArray &invalid : {QByteArray("caf\xE9"), QByteArray("a\xFF b")}) {
             writeFile(path, invalid);
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, FileHelper::openFile(path));
         }
