@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given seconds (default 300).
-# Usage: fuzz.sh [SECONDS] [TARGET...]   SECONDS=0 only replays the seed corpora.
+# Usage: fuzz.sh [SECONDS] [TARGET...]   SECONDS=0 only replays the starting corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -18,37 +18,37 @@ namespace kestrova {
 
 namespace {
 
-std::size_t combine(std::size_t seed, std::size_t value)
+std::size_t combine(std::size_t acc, std::size_t value)
 {
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+    return acc ^ (value + 0x9e3779b97f4a7c15ULL + (acc << 6) + (acc >> 2));
 }
 
 // Consistent with Json equality: an integer and a real of the same value are
 // equal there, so every number is hashed as a double.
 std::size_t hashJson(const Json &json)
 {
-    std::size_t seed = std::size_t(json.is_number() ? Json::value_t::number_float : json.type());
+    std::size_t acc = std::size_t(json.is_number() ? Json::value_t::number_float : json.type());
     switch (json.type()) {
     case Json::value_t::object:
         for (const auto &[key, value] : json.items())
-            seed = combine(combine(seed, std::hash<std::string_view>{}(key)), hashJson(value));
-        return seed;
+            acc = combine(combine(acc, std::hash<std::string_view>{}(key)), hashJson(value));
+        return acc;
     case Json::value_t::array:
         for (const Json &value : json)
-            seed = combine(seed, hashJson(value));
-        return seed;
+            acc = combine(acc, hashJson(value));
+        return acc;
     case Json::value_t::string:
-        return combine(seed, std::hash<std::string_view>{}(json.get_ref<const std::string &>()));
+        return combine(acc, std::hash<std::string_view>{}(json.get_ref<const std::string &>()));
     case Json::value_t::boolean:
-        return combine(seed, json.get<bool>() ? 1 : 2);
+        return combine(acc, json.get<bool>() ? 1 : 2);
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: {
         const double number = json.get<double>();
-        return combine(seed, std::hash<double>{}(number == 0.0 ? 0.0 : number));
+        return combine(acc, std::hash<double>{}(number == 0.0 ? 0.0 : number));
     }
     default:
-        return seed;
+        return acc;
     }
 }
 

@@ -63,9 +63,9 @@ private:
     std::shared_ptr<const Json> _props; // immutable, so copies share it
 };
 
-inline std::size_t qHash(const BaseCommand &command, std::size_t seed = 0)
+inline std::size_t qHash(const BaseCommand &command, std::size_t salt = 0)
 {
-    return command.hash() ^ seed;
+    return command.hash() ^ salt;
 }
 
 } // namespace kestrova

@@ -17,14 +17,14 @@ namespace {
 constexpr std::size_t targetBytes = 10 * 1024 * 1024;
 constexpr int linesPerScript = 400;
 
-Json generatedContent(int seed)
+Json generatedContent(int variant)
 {
     static const char *const words[] = {"the", "presenter", "reads", "every", "line", "slowly", "and", "clearly",
                                         "while", "scrolling", "text", "moves", "upward", "on", "screen", "é€"};
     Json content = Json::array();
-    auto word = [&](int i) { return std::string(words[(seed * 7 + i * 13) % 16]); };
+    auto word = [&](int i) { return std::string(words[(variant * 7 + i * 13) % 16]); };
     for (int line = 0; line < linesPerScript; ++line) {
-        const int k = seed + line;
+        const int k = variant + line;
         if (line % 50 == 25) {
             const auto shortcut = line % 100 == 25 ? std::optional<KeyboardInputCommand>(KeyboardInputCommand(0x61 + k % 26, true, false, false))
                                                    : std::nullopt;
@@ -56,9 +56,9 @@ const std::string &documentText()
     static const std::string text = [] {
         UniversalDocument document = UniversalDocument::empty(Properties::settingsDefaults());
         std::string written;
-        for (int seed = 0; written.size() < targetBytes; ++seed) {
-            document.addScript(dumpJsonQ(generatedContent(seed)));
-            if (seed % 16 == 15)
+        for (int variant = 0; written.size() < targetBytes; ++variant) {
+            document.addScript(dumpJsonQ(generatedContent(variant)));
+            if (variant % 16 == 15)
                 written = dumpJson(document.toJson());
         }
         document.setActiveScriptIndex(0);
