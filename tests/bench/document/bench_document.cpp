@@ -3,7 +3,7 @@
 #include "document/bookmarkembed.h"
 #include "document/universaldocument.h"
 
-#include <benchmark/benchmark.h>
+#include "kestrovabench.h"
 
 #include <QGuiApplication>
 
@@ -100,13 +100,4 @@ void BM_WriteDocument(benchmark::State &state)
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVA_BENCH_MAIN()

@@ -7,7 +7,7 @@
 #include "prompter/promptercontroller.h"
 #include "properties/properties.h"
 
-#include <benchmark/benchmark.h>
+#include "kestrovabench.h"
 
 #include <QGuiApplication>
 
@@ -100,13 +100,4 @@ BENCHMARK(BM_OnTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVA_BENCH_MAIN()
