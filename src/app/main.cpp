@@ -65,7 +65,12 @@ int main(int argc, char *argv[])
     QApplication::setPalette(global.themeData().palette);
 
     MainWindow window(profile);
-    AppWindowBorder::install(&window, AppThemes::getBaseColor(global.appSettings.themeName, AppThemeColorType::dark));
+    AppWindowBorder *border =
+        AppWindowBorder::install(&window, AppThemes::getBaseColor(global.appSettings.themeName, AppThemeColorType::dark));
+    QObject::connect(&global, &GlobalController::themeChanged, &window, [border](const AppThemeData &theme) {
+        QApplication::setPalette(theme.palette);
+        border->setColor(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::dark));
+    });
     WidgetDialogPort dialogs(profile.appTitle, &window);
     MiscHelper::setDialogPort(&dialogs);
     NativeFilePicker filePicker(&window);

@@ -13,7 +13,8 @@ namespace kestrova {
 
 // The one converter between a script's content (a Delta JSON array of insert
 // operations) and the QTextDocument that the editor edits and the prompter
-// lays out. Nothing else knows Delta.
+// lays out. Nothing else knows Delta, but for ContentJsonWriter, which streams
+// the attribute-free content of imports.
 //
 // Model: every line of the content is one QTextBlock (its "\n" is the block's
 // end), so a content offset is a QTextDocument position and the plain text is

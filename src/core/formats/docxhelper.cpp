@@ -1,7 +1,7 @@
 #include "formats/docxhelper.h"
 
 #include "files/filehelper.h"
-#include "formats/plaintexthelper.h"
+#include "document/contentjsonwriter.h"
 
 #include <QXmlStreamReader>
 
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -49,10 +50,18 @@ QStringView localName(QStringView qualifiedName)
 
 enum class Tag : unsigned char { Paragraph, Text, Run, Tab, Break, Other };
 
-// Collects the text of a document's paragraphs from its element and text events.
+// Makes content of the text of a document's paragraphs, one line each in the order they open,
+// from element and text events. The outermost open paragraph writes straight into the content; a
+// paragraph nested in it keeps its line aside until the outermost one closes, since its line
+// comes after the outer line, which is still growing.
 class TextCollector
 {
 public:
+    explicit TextCollector(qsizetype capacity)
+        : _content(capacity)
+    {
+    }
+
     void start(Tag tag)
     {
         if (_elements.size() >= size_t(maxElementDepth))
@@ -60,8 +69,15 @@ public:
                                      + std::to_string(maxElementDepth) + " levels");
         const bool inRun = !_elements.empty() && _elements.back() == Tag::Run;
         if (tag == Tag::Paragraph) {
-            _paragraphs.push_back({_lines.size(), _textsOpen});
-            _lines.emplace_back();
+            if (_paragraphs.empty()) {
+                if (_lineCount > 0)
+                    _content.append(std::string_view("\n"));
+                _paragraphs.push_back({nullptr, _textsOpen});
+            } else {
+                _nested.emplace_back();
+                _paragraphs.push_back({&_nested.back(), _textsOpen});
+            }
+            ++_lineCount;
         } else if (tag == Tag::Text) {
             ++_textsOpen;
         } else if (tag == Tag::Tab || tag == Tag::Break) {
@@ -74,10 +90,13 @@ public:
 
     void end()
     {
-        if (_elements.back() == Tag::Paragraph)
+        if (_elements.back() == Tag::Paragraph) {
             _paragraphs.pop_back();
-        else if (_elements.back() == Tag::Text)
+            if (_paragraphs.empty())
+                _flushNested();
+        } else if (_elements.back() == Tag::Text) {
             --_textsOpen;
+        }
         _elements.pop_back();
     }
 
@@ -86,24 +105,29 @@ public:
     // `utf8` is `units` UTF-16 code units long.
     void text(std::string_view utf8, qsizetype units) { _append(utf8, units, true); }
 
-    QString result() const
+    // The content JSON text of the paragraphs' texts joined with line feeds.
+    QString result() &&
     {
-        std::string text;
-        text.reserve(_bytes + _lines.size());
-        for (size_t i = 0; i < _lines.size(); ++i) {
-            if (i > 0)
-                text.push_back('\n');
-            text.append(_lines[i]);
-        }
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        _flushNested();
+        return std::move(_content).finish();
     }
 
 private:
     struct OpenParagraph
     {
-        size_t line;
+        // Null for the outermost paragraph, which writes into the content.
+        std::string *line;
         int textsOpenAtStart;
     };
+
+    void _flushNested()
+    {
+        for (const std::string &line : _nested) {
+            _content.append(std::string_view("\n"));
+            _content.append(line);
+        }
+        _nested.clear();
+    }
 
     // Text reaches every open paragraph once per open text element inside it.
     void _append(std::string_view utf8, qsizetype units, bool inTextOnly)
@@ -114,18 +138,22 @@ private:
                 _total += units;
                 if (_total > DocxHelper::maxTextLength)
                     throw std::runtime_error("Unsupported DOCX document: its text is longer than 64 Mi characters");
-                _bytes += utf8.size();
-                _lines[paragraph.line].append(utf8);
+                if (paragraph.line)
+                    paragraph.line->append(utf8);
+                else
+                    _content.append(utf8);
             }
         }
     }
 
-    std::vector<std::string> _lines;
+    ContentJsonWriter _content;
+    // Lines of paragraphs inside the outermost open one; a deque keeps their addresses.
+    std::deque<std::string> _nested;
     std::vector<OpenParagraph> _paragraphs;
     std::vector<Tag> _elements;
+    size_t _lineCount = 0;
     int _textsOpen = 0;
     qsizetype _total = 0;
-    size_t _bytes = 0;
 };
 
 // Whether `data` is UTF-8 of XML characters only, with no carriage return.
@@ -477,7 +505,7 @@ QString DocxHelper::getDocumentData(const QString &location)
 
 QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
 {
-    return PlainTextHelper::contentFromText(_getText(_readDocumentPart(bytes)));
+    return _getContent(_readDocumentPart(bytes));
 }
 
 QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
@@ -533,17 +561,18 @@ QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
     return {};
 }
 
-QString DocxHelper::_getText(const QByteArray &documentXml)
+QString DocxHelper::_getContent(const QByteArray &documentXml)
 {
     if (documentXml.isEmpty())
-        return {};
+        return TextCollector(0).result();
     // The scanner covers what Word writes; anything else, including every error, goes through
     // the full XML reader so that errors and unusual constructs are handled the same way.
-    TextCollector fast;
+    // The text is never longer than the XML unless paragraphs nest, so this is room enough.
+    TextCollector fast(documentXml.size());
     if (scanSimpleXml(documentXml, fast))
-        return fast.result();
+        return std::move(fast).result();
 
-    TextCollector collector;
+    TextCollector collector(documentXml.size());
     QXmlStreamReader reader(documentXml);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -579,7 +608,7 @@ QString DocxHelper::_getText(const QByteArray &documentXml)
                                  + std::to_string(reader.lineNumber()) + ", column "
                                  + std::to_string(reader.columnNumber()) + ": "
                                  + reader.errorString().toStdString() + ")");
-    return collector.result();
+    return std::move(collector).result();
 }
 
 QByteArray DocxHelper::writeDocumentData(const QStringList &lines)

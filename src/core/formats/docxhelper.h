@@ -27,7 +27,8 @@ public:
 
 private:
     static QByteArray _readDocumentPart(const QByteArray &bytes);
-    static QString _getText(const QByteArray &documentXml);
+    // The content JSON text of the paragraphs' texts joined with line feeds.
+    static QString _getContent(const QByteArray &documentXml);
 };
 
 } // namespace kestrova

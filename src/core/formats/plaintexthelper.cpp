@@ -1,6 +1,6 @@
 #include "formats/plaintexthelper.h"
 
-#include "common/json.h"
+#include "document/contentjsonwriter.h"
 
 namespace kestrova {
 
@@ -25,19 +25,9 @@ QStringList PlainTextHelper::splitLines(const QString &text)
 
 QString PlainTextHelper::contentFromText(const QString &text)
 {
-    std::string insert;
-    if (text.contains(u'\r')) {
-        QString normalized = text;
-        normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normalized.replace(u'\r', u'\n');
-        insert = normalized.toStdString();
-    } else {
-        insert = text.toStdString();
-    }
-    insert.push_back('\n');
-    Json content = Json::array();
-    content.push_back(Json{{"insert", std::move(insert)}});
-    return dumpJsonQ(content);
+    ContentJsonWriter content(text.size());
+    content.append(text);
+    return std::move(content).finish();
 }
 
 } // namespace kestrova

@@ -14,10 +14,7 @@ public:
     // start another line, so "\n" gives one empty line and "" gives none.
     static QStringList splitLines(const QString &text);
 
-    // The content JSON text of `text` inserted at offset 0 of the empty content: one
-    // insert of the text followed by the closing "\n". Carriage returns become line
-    // feeds ("\r\n" one, a lone "\r" one), because the rich-text model would turn each
-    // of them into a paragraph break of its own.
+    // The content JSON text of `text` inserted at offset 0 of the empty content.
     static QString contentFromText(const QString &text);
 };
 

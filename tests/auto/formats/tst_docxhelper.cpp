@@ -93,6 +93,10 @@ private Q_SLOTS:
             << QByteArray("<w:p><w:r><w:t>A</w:t><w:txbxContent><w:p><w:r><w:t>B</w:t></w:r></w:p></w:txbxContent>"
                           "<w:t>C</w:t></w:r></w:p>")
             << "ABC\nB";
+        QTest::newRow("nested lines follow their outer line")
+            << QByteArray("<w:p><w:r><w:t>A</w:t><w:txbxContent><w:p><w:r><w:t>B</w:t></w:r></w:p>"
+                          "<w:p><w:r><w:t>C</w:t></w:r></w:p></w:txbxContent></w:r></w:p><w:p><w:r><w:t>E</w:t></w:r></w:p>")
+            << "ABC\nB\nC\nE";
         QTest::newRow("only text elements") << QByteArray("<w:p><w:r><w:instrText>HYPERLINK</w:instrText>"
                                                           "<w:delText>gone</w:delText><w:t>kept</w:t></w:r></w:p>")
                                             << "kept";
