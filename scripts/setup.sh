@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-websockets-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev-tools qcoro-qt6-dev
-  nlohmann-json3-dev libssl-dev libzip-dev libbenchmark-dev
+  nlohmann-json3-dev libssl-dev libzip-dev libdeflate-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri

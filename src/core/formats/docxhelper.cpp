@@ -5,6 +5,7 @@
 
 #include <QXmlStreamReader>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -34,8 +35,13 @@ struct EntryCloser
 {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+struct InflaterFree
+{
+    void operator()(libdeflate_decompressor *inflater) const { libdeflate_free_decompressor(inflater); }
+};
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+using Inflater = std::unique_ptr<libdeflate_decompressor, InflaterFree>;
 
 [[noreturn]] void failArchive(const std::string &what)
 {
@@ -155,6 +161,41 @@ private:
     int _textsOpen = 0;
     qsizetype _total = 0;
 };
+
+// A deflated part with known sizes and checksum, read raw and inflated in one call: several
+// times faster than libzip's stream. Its declared size, already bounded, sizes the output, and
+// whatever does not match it or the checksum is refused.
+QByteArray inflateWhole(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, qsizetype archiveSize)
+{
+    if (stat.comp_size > zip_uint64_t(archiveSize))
+        failArchive("word/document.xml is damaged (its compressed size exceeds the file)");
+    Entry entry(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
+    if (!entry)
+        failArchive(std::string("cannot open word/document.xml (") + zip_strerror(archive) + ")");
+    QByteArray compressed(qsizetype(stat.comp_size), Qt::Uninitialized);
+    if (zip_fread(entry.get(), compressed.data(), stat.comp_size) != zip_int64_t(stat.comp_size))
+        failArchive(std::string("cannot read word/document.xml (") + zip_file_strerror(entry.get()) + ")");
+    const Inflater inflater(libdeflate_alloc_decompressor());
+    if (!inflater)
+        throw std::bad_alloc();
+    QByteArray part(qsizetype(stat.size), Qt::Uninitialized);
+    size_t produced = 0;
+    switch (libdeflate_deflate_decompress(inflater.get(), compressed.constData(), size_t(compressed.size()),
+                                          part.data(), size_t(part.size()), &produced)) {
+    case LIBDEFLATE_SUCCESS:
+        break;
+    case LIBDEFLATE_SHORT_OUTPUT:
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        failArchive("word/document.xml is damaged (its size differs from the declared size)");
+    default:
+        failArchive("word/document.xml is damaged (invalid compressed data)");
+    }
+    if (produced != stat.size)
+        failArchive("word/document.xml is damaged (its size differs from the declared size)");
+    if (libdeflate_crc32(0, part.constData(), size_t(part.size())) != stat.crc)
+        failArchive("word/document.xml is damaged (CRC error)");
+    return part;
+}
 
 // Whether `data` is UTF-8 of XML characters only, with no carriage return.
 bool isPlainXmlUtf8(std::string_view data)
@@ -536,6 +577,11 @@ QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
                            && (stat.valid & ZIP_STAT_SIZE);
         if (sized && stat.size > zip_uint64_t(maxDocumentPartSize))
             failArchive("word/document.xml is larger than 256 MiB");
+        constexpr zip_uint64_t wholeInflateFacts =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        if ((stat.valid & wholeInflateFacts) == wholeInflateFacts && stat.comp_method == ZIP_CM_DEFLATE
+            && stat.encryption_method == ZIP_EM_NONE)
+            return inflateWhole(archive.get(), zip_uint64_t(index), stat, bytes.size());
         Entry entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
         if (!entry)
             failArchive(std::string("cannot open word/document.xml (") + zip_strerror(archive.get()) + ")");

@@ -16,6 +16,7 @@ struct Part
 {
     const char *name;
     QByteArray data;
+    zip_int32_t method = ZIP_CM_DEFLATE;
 };
 
 QByteArray makeZip(const std::vector<Part> &parts)
@@ -30,7 +31,7 @@ QByteArray makeZip(const std::vector<Part> &parts)
         if (std::strlen(part.name) && part.name[std::strlen(part.name) - 1] == '/')
             zip_dir_add(archive, part.name, 0);
         else // the fastest level keeps the large fixtures quick to build
-            zip_set_file_compression(archive, zip_uint64_t(zip_file_add(archive, part.name, source, 0)), ZIP_CM_DEFLATE, 1);
+            zip_set_file_compression(archive, zip_uint64_t(zip_file_add(archive, part.name, source, 0)), part.method, 1);
     }
     zip_close(archive);
     zip_source_open(buffer);
@@ -41,6 +42,28 @@ QByteArray makeZip(const std::vector<Part> &parts)
     zip_source_close(buffer);
     zip_source_free(buffer);
     return bytes;
+}
+
+// The archive with a 32-bit field of its first entry's local and central headers replaced.
+enum class HeaderField { crc, uncompressedSize };
+QByteArray patched(QByteArray zip, HeaderField field, quint32 value)
+{
+    const int local = field == HeaderField::crc ? 14 : 22;
+    for (const auto &[signature, offset] : {std::pair{"PK\x03\x04", local}, std::pair{"PK\x01\x02", local + 2}}) {
+        const qsizetype header = zip.indexOf(signature);
+        for (int i = 0; i < 4; ++i)
+            zip[header + offset + i] = char((value >> (8 * i)) & 0xFF);
+    }
+    return zip;
+}
+
+quint32 readField(const QByteArray &zip, HeaderField field)
+{
+    const qsizetype at = zip.indexOf("PK\x01\x02") + (field == HeaderField::crc ? 16 : 24);
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(zip[at + i]);
+    return value;
 }
 
 QByteArray wordDocument(const QByteArray &body)
@@ -143,6 +166,30 @@ private Q_SLOTS:
         QTest::newRow("nesting too deep")
             << makeZip({{"word/document.xml", QByteArray("<e>").repeated(1100) + QByteArray("</e>").repeated(1100)}})
             << "Unsupported DOCX document: elements nested deeper than 1024 levels";
+    }
+
+    void damagedPartsAreRefused_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("deflated") << int(ZIP_CM_DEFLATE);
+        QTest::newRow("stored") << int(ZIP_CM_STORE);
+    }
+
+    // However the part is stored, its declared size and checksum must hold.
+    void damagedPartsAreRefused()
+    {
+        QFETCH(int, method);
+        const QByteArray docx =
+            makeZip({{"word/document.xml", wordDocument("<w:p><w:r><w:t>Hello</w:t></w:r></w:p>"), method}});
+        QCOMPARE(readDocx(docx), QStringLiteral("Hello"));
+        const quint32 crc = readField(docx, HeaderField::crc);
+        const quint32 size = readField(docx, HeaderField::uncompressedSize);
+        for (const QByteArray &damaged : {patched(docx, HeaderField::crc, crc ^ 1),
+                                          patched(docx, HeaderField::uncompressedSize, size - 1),
+                                          patched(docx, HeaderField::uncompressedSize, size + 1)}) {
+            const QString error = errorOf(damaged);
+            QVERIFY2(error.startsWith("Unsupported DOCX file: "), qPrintable(error));
+        }
     }
 
     void refuses()
