@@ -134,6 +134,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         QCOMPARE(readDocx(makeZip({{"word/document.xml", wordDocument(body)}})), text);
+        // A comment takes the part past the fast scanner to the full XML reader; both must agree.
+        QCOMPARE(readDocx(makeZip({{"word/document.xml", wordDocument("<!-- -->" + body)}})), text);
     }
 
     void twoParagraphsAreOneInsert()
