@@ -22,6 +22,7 @@ for target in "${targets[@]}"; do
   if [ "$seconds" = "0" ]; then
     "$dir/$target" -runs=0 "$corpus"
   else
-    "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "$work" "$corpus"
+    TIMEFORMAT="== $target: %U s user + %S s system CPU"
+    time "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "$work" "$corpus"
   fi
 done

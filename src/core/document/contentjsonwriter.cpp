@@ -44,10 +44,11 @@ void ContentJsonWriter::_append(const Char *begin, const Char *end, CopyRun copy
 {
     static constexpr char16_t hex[] = u"0123456789abcdef";
     const Char *p = begin;
-    if (p < end && _afterCarriageReturn && *p == '\n')
-        ++p;
-    if (p < end)
+    if (p < end) {
+        if (_afterCarriageReturn && *p == '\n')
+            ++p;
         _afterCarriageReturn = false;
+    }
     while (p < end) {
         const Char *run = p;
         while (p < end && !needsEscape(*p))

@@ -1,7 +1,7 @@
 #include "formats/docxhelper.h"
 
-#include "files/filehelper.h"
 #include "document/contentjsonwriter.h"
+#include "files/filehelper.h"
 
 #include <QXmlStreamReader>
 
@@ -76,14 +76,14 @@ public:
         const bool inRun = !_elements.empty() && _elements.back() == Tag::Run;
         if (tag == Tag::Paragraph) {
             if (_paragraphs.empty()) {
-                if (_lineCount > 0)
+                if (_anyLine)
                     _content.append(std::string_view("\n"));
                 _paragraphs.push_back({nullptr, _textsOpen});
             } else {
                 _nested.emplace_back();
                 _paragraphs.push_back({&_nested.back(), _textsOpen});
             }
-            ++_lineCount;
+            _anyLine = true;
         } else if (tag == Tag::Text) {
             ++_textsOpen;
         } else if (tag == Tag::Tab || tag == Tag::Break) {
@@ -157,7 +157,7 @@ private:
     std::deque<std::string> _nested;
     std::vector<OpenParagraph> _paragraphs;
     std::vector<Tag> _elements;
-    size_t _lineCount = 0;
+    bool _anyLine = false;
     int _textsOpen = 0;
     qsizetype _total = 0;
 };
@@ -613,10 +613,12 @@ QString DocxHelper::_getContent(const QByteArray &documentXml)
         return TextCollector(0).result();
     // The scanner covers what Word writes; anything else, including every error, goes through
     // the full XML reader so that errors and unusual constructs are handled the same way.
-    // The text is never longer than the XML unless paragraphs nest, so this is room enough.
-    TextCollector fast(documentXml.size());
-    if (scanSimpleXml(documentXml, fast))
-        return std::move(fast).result();
+    {
+        // The text is never longer than the XML unless paragraphs nest, so this is room enough.
+        TextCollector fast(documentXml.size());
+        if (scanSimpleXml(documentXml, fast))
+            return std::move(fast).result();
+    }
 
     TextCollector collector(documentXml.size());
     QXmlStreamReader reader(documentXml);

@@ -66,6 +66,13 @@ private Q_SLOTS:
         }
     }
 
+    void carriageReturnPairsOnlyWithTheNextCharacter()
+    {
+        const QString expected = QStringLiteral(R"([{"insert":"\n\n\n"}])");
+        QCOMPARE(fromUtf16Pieces({"\r", "", "\n", "\n"}), expected);
+        QCOMPARE(fromUtf8Pieces({"\r", "", "\n", "\n"}), expected);
+    }
+
     void invalidUtf8BecomesReplacementCharacters()
     {
         const QByteArray invalid("a\xff" "b\xe2\x82", 5);
