@@ -119,6 +119,14 @@ QColor AppThemes::getInvertPrimaryTextColor(const AppThemeData &theme)
     return relativeLuminance(getPrimaryTextColor(theme)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QLinearGradient AppThemes::backgroundGradient(const AppThemeData &theme, qreal top, qreal bottom)
+{
+    QLinearGradient gradient(0, top, 0, bottom);
+    gradient.setColorAt(0.0, theme.secondary);
+    gradient.setColorAt(1.0, theme.primary);
+    return gradient;
+}
+
 MaterialColor AppThemes::_createMaterialColor(const QColor &color)
 {
     MaterialColor swatch;

@@ -3,6 +3,8 @@
 #include "theme/appthemecolortype.h"
 #include "theme/appthemedata.h"
 
+#include <QLinearGradient>
+
 namespace kestrova {
 
 // The five colour themes and the visual theme built from one of them.
@@ -15,6 +17,8 @@ public:
     static QColor getPrimaryTextColor(const AppThemeData &theme);
     // Black on a light primary text colour, white otherwise.
     static QColor getInvertPrimaryTextColor(const AppThemeData &theme);
+    // The light themes' background: secondary at `top` down to primary at `bottom`.
+    static QLinearGradient backgroundGradient(const AppThemeData &theme, qreal top, qreal bottom);
 
     static MaterialColor _createMaterialColor(const QColor &color);
     // Relative luminance of an sRGB colour, 0 (black) to 1 (white).

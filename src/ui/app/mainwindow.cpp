@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/apppages.h"
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -21,8 +22,7 @@ namespace kestrova {
 MainWindow::MainWindow(const AppProfile &profile, QWidget *parent)
     : QMainWindow(parent),
       _pages(new QStackedWidget(this)),
-      _splashLogoPath(MiscHelper::assetImagePath(profile.logoSplashName)),
-    _profile(profile)
+      _profile(profile)
 {
     setWindowTitle(profile.appTitle);
     setCentralWidget(_pages);
@@ -33,7 +33,8 @@ MainWindow::MainWindow(const AppProfile &profile, QWidget *parent)
         page->setObjectName(route);
         _pages->addWidget(page);
         _pages->setCurrentWidget(page);
-        if (route != AppRoutes::splash && route != AppRoutes::prompter)
+        // NavigationPort only announces routes of the table.
+        if (AppPages::find(route)->transition == RouteTransition::adaptive)
             AdaptiveTransition::run(page);
     });
     connect(&navigation, &NavigationPort::removed, this, [this](int index) {
@@ -63,7 +64,8 @@ QWidget *MainWindow::currentPage() const
 QWidget *MainWindow::createPage(const QString &route)
 {
     if (route == AppRoutes::splash)
-        return new SplashPage(ControllerRegistry::instance().find<SplashController>(), _splashLogoPath);
+        return new SplashPage(ControllerRegistry::instance().find<SplashController>(),
+                              MiscHelper::assetImagePath(_profile.logoSplashName));
     if (route == AppRoutes::prompter)
         return new QWidget;
     // Screens still to come are empty scaffolds titled after their route.

@@ -19,7 +19,7 @@ public:
 
     explicit MainWindow(const AppProfile &profile, QWidget *parent = nullptr);
 
-    // Size, title and a centred place on the screen.
+    // Size and a centred place on the screen.
     void placeOnScreen();
     QWidget *currentPage() const;
 
@@ -27,7 +27,6 @@ private:
     QWidget *createPage(const QString &route);
 
     QStackedWidget *_pages;
-    QString _splashLogoPath;
     AppProfile _profile;
 };
 

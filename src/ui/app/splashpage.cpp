@@ -46,7 +46,7 @@ SplashPage::SplashPage(SplashController &controller, const QString &logoPath, QW
     _spin.setEndValue(360.0);
     _spin.setDuration(spinnerTurnMs);
     _spin.setLoopCount(-1);
-    connect(&_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&_spin, &QVariantAnimation::valueChanged, this, [this] { update(spinnerRect().toAlignedRect()); });
 
     controller.watch(this, [this] {
         if (_controller && _controller->ready && _fadeIn.state() == QAbstractAnimation::Stopped && _fadeIn.currentTime() == 0)
@@ -84,20 +84,49 @@ void SplashPage::paintEvent(QPaintEvent *)
     painter.setOpacity(_fadeIn.currentValue().toDouble());
 
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0.25, Qt::white);
-    gradient.setColorAt(0.5, Qt::white);
     gradient.setColorAt(0.75, Qt::white);
     gradient.setColorAt(1.0, Qt::gray);
     painter.fillRect(rect(), gradient);
 
-    const QSizeF natural = _logo->defaultSize();
-    const qreal logoWidth = std::min(width() / designWidth * logoDesignWidth, width() - 2 * logoMargin);
-    if (natural.width() > 0 && logoWidth > 0) {
-        const qreal logoHeight = logoWidth * natural.height() / natural.width();
-        _logo->render(&painter, QRectF((width() - logoWidth) / 2, (height() - logoHeight) / 2, logoWidth, logoHeight));
-    }
+    if (_logoPixmap.devicePixelRatio() != devicePixelRatioF())
+        renderLogo();
+    painter.drawPixmap(_logoPosition, _logoPixmap);
     if (_controller && _controller->ready)
         paintColumn(painter);
+}
+
+void SplashPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    renderLogo();
+}
+
+void SplashPage::renderLogo()
+{
+    _logoPixmap = QPixmap();
+    const QSizeF natural = _logo->defaultSize();
+    const qreal logoWidth = std::min(width() / designWidth * logoDesignWidth, width() - 2 * logoMargin);
+    if (natural.width() <= 0 || logoWidth <= 0)
+        return;
+    const qreal logoHeight = logoWidth * natural.height() / natural.width();
+    const QRectF logo((width() - logoWidth) / 2, (height() - logoHeight) / 2, logoWidth, logoHeight);
+    // Whole pixels around the logo; the logo keeps its exact place inside them.
+    const QRect pixels = logo.toAlignedRect();
+    const qreal ratio = devicePixelRatioF();
+    _logoPixmap = QPixmap(pixels.size() * ratio);
+    _logoPixmap.setDevicePixelRatio(ratio);
+    _logoPixmap.fill(Qt::transparent);
+    QPainter painter(&_logoPixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    _logo->render(&painter, logo.translated(-pixels.topLeft()));
+    _logoPosition = pixels.topLeft();
+}
+
+QRectF SplashPage::spinnerRect() const
+{
+    // Above the progress text, which stands at the bottom of the column.
+    const int bottom = height() - bottomGap - QFontMetrics(columnFont()).height() - gap;
+    return QRectF((width() - spinnerSize) / 2.0, bottom - spinnerSize, spinnerSize, spinnerSize);
 }
 
 void SplashPage::paintColumn(QPainter &painter) const
@@ -117,7 +146,7 @@ void SplashPage::paintColumn(QPainter &painter) const
     drawLine(_controller->progressText);
     bottom -= gap;
     if (_controller->showSpinner) {
-        const QRectF ring((width() - spinnerSize) / 2.0, bottom - spinnerSize, spinnerSize, spinnerSize);
+        const QRectF ring = spinnerRect();
         painter.save();
         painter.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap));
         const int start = int(-_spin.currentValue().toDouble() * 16);

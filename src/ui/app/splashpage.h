@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -22,12 +23,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void paintColumn(QPainter &painter) const;
+    // Renders the logo for the current size, so frames do not render the SVG again.
+    void renderLogo();
+    QRectF spinnerRect() const;
 
     QPointer<SplashController> _controller;
     QSvgRenderer *_logo;
+    QPixmap _logoPixmap;
+    QPoint _logoPosition;
     QVariantAnimation _fadeIn;
     QVariantAnimation _spin;
     bool _firstShow = true;

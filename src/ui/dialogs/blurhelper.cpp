@@ -1,5 +1,7 @@
 #include "dialogs/blurhelper.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +9,15 @@
 namespace kestrova {
 
 namespace {
+
+constexpr qreal frostSigma = 5.0;
+constexpr int boxPasses = 3;
+
+// Three boxes of width w give a Gaussian with sigma^2 = (w^2 - 1) / 4.
+int boxRadius(qreal sigma)
+{
+    return std::max(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+}
 
 // One horizontal box pass of radius r over every row (clamped edges).
 void boxPassRows(QImage &image, int r)
@@ -51,17 +62,28 @@ QImage BlurHelper::gaussianBlur(const QImage &image, qreal sigma)
 {
     if (image.isNull() || sigma <= 0)
         return image;
-    // Three boxes of width w give a Gaussian with sigma^2 = (w^2 - 1) / 4.
-    const int radius = std::max(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    const int radius = boxRadius(sigma);
     QImage work = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = 0; pass < boxPasses; ++pass)
         boxPassRows(work, radius);
     work = transposed(work);
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = 0; pass < boxPasses; ++pass)
         boxPassRows(work, radius);
     work = transposed(work);
     work.setDevicePixelRatio(image.devicePixelRatio());
     return work;
+}
+
+QImage BlurHelper::frostedGrab(QWidget *widget, const QRect &area)
+{
+    return gaussianBlur(widget->grab(area.isNull() ? widget->rect() : area).toImage(),
+                        frostSigma * widget->devicePixelRatioF());
+}
+
+int BlurHelper::frostReach(qreal devicePixelRatio)
+{
+    // Each box pass reaches one radius further.
+    return int(std::ceil(boxPasses * boxRadius(frostSigma * devicePixelRatio) / devicePixelRatio));
 }
 
 } // namespace kestrova

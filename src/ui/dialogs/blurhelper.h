@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+
+class QWidget;
 
 namespace kestrova {
 
@@ -9,6 +12,12 @@ class BlurHelper
 public:
     // Gaussian blur approximated by three box passes each way (sigma in pixels).
     static QImage gaussianBlur(const QImage &image, qreal sigma);
+    // The frosted look behind sheets and drawers: `area` of the widget (all of it when null),
+    // grabbed and blurred by 5 logical pixels.
+    static QImage frostedGrab(QWidget *widget, const QRect &area = QRect());
+    // How far, in logical pixels, the frost draws on pixels around a grabbed area: a grab
+    // reaching this far beyond what it shows matches a grab of the whole widget there.
+    static int frostReach(qreal devicePixelRatio);
 };
 
 } // namespace kestrova

@@ -15,22 +15,27 @@ namespace kestrova {
 namespace {
 
 constexpr int cornerRadius = 12;
-constexpr qreal blurSigma = 5.0;
 constexpr int slideDurationMs = 250;
+
+// The tallest a sheet gets in a window of the given height.
+int maxSheetHeight(int windowHeight)
+{
+    return windowHeight * 9 / 16 + 24;
+}
 
 } // namespace
 
 // The window is grabbed before the sheet joins it, so the sheet frosts what it covers.
 BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request)
-    : BottomSheet(host, request, BlurHelper::gaussianBlur(host->grab().toImage(), blurSigma * host->devicePixelRatioF()))
+    : BottomSheet(host, request, frostBehind(host))
 {
 }
 
-BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop)
+BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, Backdrop backdrop)
     : DialogOverlay(host, request.isDismissible)
     , _content(nullptr)
     , _enableDrag(request.enableDrag)
-    , _backdrop(backdrop)
+    , _backdrop(std::move(backdrop))
     , _animation(new QVariantAnimation(this))
 {
     _content = request.content.build ? request.content.build(this, closer())
@@ -41,23 +46,37 @@ BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, const
         layoutCard();
         update();
     });
-    _slide = sheetHeight();
+    _sheetHeight = measureSheetHeight();
+    _slide = _sheetHeight;
     animateSlideTo(0, false);
 }
 
-int BottomSheet::sheetHeight() const
+BottomSheet::Backdrop BottomSheet::frostBehind(QWidget *host)
+{
+    // Only the strip a sheet can cover, plus what its blur draws on above it, so the strip
+    // frosts exactly as a grab of the whole window would.
+    const int top = host->height() - maxSheetHeight(host->height()) - BlurHelper::frostReach(host->devicePixelRatioF());
+    const QRect area = QRect(0, top, host->width(), host->height() - top) & host->rect();
+    return {BlurHelper::frostedGrab(host, area), area, host->size()};
+}
+
+int BottomSheet::measureSheetHeight() const
 {
     if (!_content)
         return 0;
     const int contentWidth = std::max(1, width() - 96);
-    const int hint = _content->hasHeightForWidth() ? _content->heightForWidth(contentWidth) : _content->sizeHint().height();
-    return std::min(height() * 9 / 16 + 24, hint + 24);
+    return std::min(maxSheetHeight(height()), DialogStyle::contentHeight(_content, contentWidth) + 24);
+}
+
+void BottomSheet::resizeEvent(QResizeEvent *event)
+{
+    _sheetHeight = measureSheetHeight();
+    DialogOverlay::resizeEvent(event);
 }
 
 QRect BottomSheet::cardGeometry() const
 {
-    const int h = sheetHeight();
-    return {0, height() - h + _slide, width(), h};
+    return {0, height() - _sheetHeight + _slide, width(), _sheetHeight};
 }
 
 void BottomSheet::layoutCard()
@@ -77,7 +96,13 @@ void BottomSheet::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(sheet).adjusted(0, 0, 0, cornerRadius), cornerRadius, cornerRadius);
     painter.setClipPath(shape);
-    painter.drawImage(QRectF(rect()), _backdrop);
+    if (!_backdrop.image.isNull()) {
+        // Where the strip lies in the window now, stretched as the window has been.
+        const qreal sx = qreal(width()) / _backdrop.windowSize.width();
+        const qreal sy = qreal(height()) / _backdrop.windowSize.height();
+        const QRect &area = _backdrop.area;
+        painter.drawImage(QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy), _backdrop.image);
+    }
     QColor canvas = palette().color(QPalette::Window);
     canvas.setAlphaF(0.8);
     painter.fillRect(sheet, canvas);
@@ -111,8 +136,8 @@ void BottomSheet::mouseReleaseEvent(QMouseEvent *event)
     _dragStartY = -1;
     event->accept();
     // Dragged past a third of its height: let go closes it; otherwise it springs back.
-    if (_slide > sheetHeight() / 3)
-        animateSlideTo(sheetHeight(), true);
+    if (_slide > _sheetHeight / 3)
+        animateSlideTo(_sheetHeight, true);
     else
         animateSlideTo(0, false);
 }

@@ -27,15 +27,26 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop);
-    int sheetHeight() const;
+    // The part of the window behind the sheet, blurred: `area` of a window of `windowSize`.
+    struct Backdrop
+    {
+        QImage image;
+        QRect area;
+        QSize windowSize;
+    };
+    static Backdrop frostBehind(QWidget *host);
+
+    BottomSheet(QWidget *host, const BottomSheetRequest &request, Backdrop backdrop);
+    int measureSheetHeight() const;
     void animateSlideTo(int offset, bool closeAtEnd);
 
     QWidget *_content;
     bool _enableDrag;
-    QImage _backdrop; // the window behind the sheet, blurred
+    Backdrop _backdrop;
+    int _sheetHeight = 0; // follows the width: the content's text is laid out once per size
     int _slide = 0;
     int _dragStartY = -1;
     int _dragStartSlide = 0;

@@ -1,6 +1,7 @@
 #include "dialogs/customdialog.h"
 
 #include "dialogs/dialogstyle.h"
+#include "widgets/transparentscrollarea.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ constexpr int verticalInset = 24;
 CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, const QString &appTitle)
     : DialogOverlay(host, request.barrierDismissible)
     , _card(new QFrame(this))
-    , _scroll(new QScrollArea(_card))
+    , _scroll(transparentScrollArea(_card))
     , _content(nullptr)
 {
     DialogStyle::styleCard(_card, 8);
@@ -47,9 +48,7 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
     }
 
     _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     _content = request.content.build ? request.content.build(_scroll, closer())
                                      : DialogStyle::textContent(request.content.text, request.content.markdown, _scroll);
     _content->setAutoFillBackground(false);
@@ -97,8 +96,7 @@ void CustomDialog::layoutCard()
     const int maxWidth = std::max(1, std::min(maxCardWidth, width() - 2 * horizontalInset));
     const int cardWidth = std::clamp(_card->sizeHint().width(), std::min(minCardWidth, maxWidth), maxWidth);
     // The content scrolls when the card would be taller than the window allows.
-    const int contentHeight = _content->heightForWidth(cardWidth) > 0 ? _content->heightForWidth(cardWidth)
-                                                                       : _content->sizeHint().height();
+    const int contentHeight = DialogStyle::contentHeight(_content, cardWidth);
     _scroll->setFixedHeight(0);
     _card->layout()->invalidate();
     const int chrome = _card->layout()->sizeHint().height();

@@ -50,9 +50,9 @@ DialogClose DialogOverlay::closer()
     };
 }
 
-QColor DialogOverlay::barrierColor() const
+QColor DialogOverlay::barrierColor()
 {
-    return QColor(0, 0, 0, 138); // black at 54 %
+    return QColor(0, 0, 0, 138);
 }
 
 bool DialogOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -26,6 +26,8 @@ public:
     const DialogResult &result() const { return _result; }
     bool isFinished() const { return _finished; }
     bool barrierDismissible() const { return _barrierDismissible; }
+    // What dims the window behind a modal layer: black at 54 %.
+    static QColor barrierColor();
 
 Q_SIGNALS:
     void finished();
@@ -34,7 +36,6 @@ protected:
     // Where the card sits; presses outside it reach the barrier.
     virtual QRect cardGeometry() const = 0;
     virtual void layoutCard() = 0;
-    virtual QColor barrierColor() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

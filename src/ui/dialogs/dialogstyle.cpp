@@ -43,4 +43,10 @@ QWidget *DialogStyle::textContent(const QString &text, bool markdown, QWidget *p
     return label;
 }
 
+int DialogStyle::contentHeight(const QWidget *content, int width)
+{
+    const int height = content->heightForWidth(width);
+    return height > 0 ? height : content->sizeHint().height();
+}
+
 } // namespace kestrova

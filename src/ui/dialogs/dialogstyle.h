@@ -18,6 +18,8 @@ public:
     static QPushButton *outlinedButton(const QString &label, QWidget *parent);
     // Wrapped, selectable text (plain or Markdown) with a horizontal margin of 8.
     static QWidget *textContent(const QString &text, bool markdown, QWidget *parent);
+    // The height `content` wants at `width`: its height for that width, else its size hint's.
+    static int contentHeight(const QWidget *content, int width);
 };
 
 } // namespace kestrova

@@ -40,14 +40,19 @@ QString Snackbar::title() const
     return AppTranslations::tr(_type == MiscHelperSnackbarTypes::error ? QStringLiteral("error") : QStringLiteral("info"));
 }
 
+QFont Snackbar::titleFont() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
 void Snackbar::place()
 {
     const QWidget *host = parentWidget();
     const int w = std::min(maxWidth, host->width() - 2 * margin);
     const int textWidth = w - 2 * padding - iconSize - padding;
-    QFont bold = font();
-    bold.setBold(true);
-    const int titleHeight = QFontMetrics(bold).height();
+    const int titleHeight = QFontMetrics(titleFont()).height();
     const int messageHeight = fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _message).height();
     const int h = std::max(iconSize, titleHeight + 4 + messageHeight) + 2 * padding;
     setGeometry((host->width() - w) / 2, host->height() - margin - h, w, h);
@@ -77,10 +82,9 @@ void Snackbar::paintEvent(QPaintEvent *)
     const int textLeft = icon.right() + 1 + padding;
     const QRect textArea(textLeft, padding, width() - textLeft - padding, height() - 2 * padding);
     painter.setPen(Qt::white);
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    const int titleHeight = QFontMetrics(bold).height();
+    const QFont heading = titleFont();
+    painter.setFont(heading);
+    const int titleHeight = QFontMetrics(heading).height();
     painter.drawText(textArea.adjusted(0, 0, 0, -(textArea.height() - titleHeight)), Qt::AlignLeft | Qt::AlignVCenter, title());
     painter.setFont(font());
     painter.drawText(textArea.adjusted(0, titleHeight + 4, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _message);

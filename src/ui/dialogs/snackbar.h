@@ -27,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont titleFont() const;
+
     QString _message;
     MiscHelperSnackbarTypes _type;
 };

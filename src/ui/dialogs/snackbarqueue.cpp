@@ -36,7 +36,6 @@ void SnackbarQueue::showNext()
         _current->show();
         _current->raise();
         _timer->start(Snackbar::durationMs(notice.type));
-        Q_EMIT shown(_current);
         return;
     }
 }

@@ -26,9 +26,6 @@ public:
     Snackbar *current() const { return _current; }
     qsizetype pending() const { return _pending.size(); }
 
-Q_SIGNALS:
-    void shown(Snackbar *snackbar);
-
 private:
     void showNext();
 

@@ -103,12 +103,16 @@ QCoro::Task<DialogResult> WidgetDialogPort::run(DialogOverlay *overlay)
         *result = overlay->result();
         relay->start();
     });
-    _top = overlay;
-    overlay->open();
-    Q_EMIT overlayOpened(overlay);
+    present(overlay);
     co_await qCoro(relay, &QTimer::timeout);
     relay->deleteLater();
     co_return *result;
+}
+
+void WidgetDialogPort::present(DialogOverlay *overlay)
+{
+    _top = overlay;
+    overlay->open();
 }
 
 QCoro::Task<DialogResult> WidgetDialogPort::showCustomDialog(CustomDialogRequest request)
@@ -169,9 +173,7 @@ void WidgetDialogPort::showProgressDialog(QString text)
     request.content.build = [text](QWidget *parent, const DialogClose &) { return progressContent(text, parent); };
     request.barrierDismissible = false;
     _progress = new CustomDialog(window, request, _appTitle);
-    _top = _progress;
-    _progress->open();
-    Q_EMIT overlayOpened(_progress);
+    present(_progress);
 }
 
 void WidgetDialogPort::closeProgressDialog()

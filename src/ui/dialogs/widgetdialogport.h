@@ -39,11 +39,9 @@ public:
     // The overlay of the most recent dialog or sheet still open (for screenshots and tests).
     DialogOverlay *topOverlay() const;
 
-Q_SIGNALS:
-    void overlayOpened(DialogOverlay *overlay);
-
 private:
     QCoro::Task<DialogResult> run(DialogOverlay *overlay);
+    void present(DialogOverlay *overlay);
 
     QString _appTitle;
     QPointer<QWidget> _host;

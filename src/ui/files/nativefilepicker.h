@@ -16,8 +16,6 @@ class NativeFilePicker : public FilePickerPort
 public:
     explicit NativeFilePicker(QWidget *window = nullptr);
 
-    void setWindow(QWidget *window) { _window = window; }
-
     Platform platform() const override { return Platform::desktop; }
     QCoro::Task<QStringList> pickFiles(QString title, QStringList allowedExtensions) override;
     QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QStringList allowedExtensions,

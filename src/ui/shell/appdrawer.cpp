@@ -7,43 +7,25 @@
 #include "i18n/apptranslations.h"
 #include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
+#include "shell/windowgrip.h"
 #include "theme/appthemes.h"
+#include "widgets/transparentscrollarea.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <stdexcept>
 
 namespace kestrova {
-
-namespace {
-
-// The strip at the top of a frameless window that moves it.
-class DragStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
-    }
-};
-
-} // namespace
 
 AppDrawer::AppDrawer(GlobalController &controller, bool remoteEdition, QWidget *parent)
     : QWidget(parent)
     , _controller(controller)
     , _remoteEdition(remoteEdition)
     , _theme(controller.themeData())
-    , _dragStrip(new DragStrip(this))
+    , _dragStrip(new WindowGrip({}, this))
 {
     setFixedWidth(drawerWidth);
     setAttribute(Qt::WA_StyledBackground, false);
@@ -53,11 +35,9 @@ AppDrawer::AppDrawer(GlobalController &controller, bool remoteEdition, QWidget *
     _dragStrip->setFixedHeight(24);
     column->addWidget(_dragStrip);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = transparentScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
     _entries = new QVBoxLayout(list);
     _entries->setContentsMargins(0, 8, 0, 8);

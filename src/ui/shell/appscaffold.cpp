@@ -2,6 +2,7 @@
 
 #include "app/globalcontroller.h"
 #include "dialogs/blurhelper.h"
+#include "dialogs/dialogoverlay.h"
 #include "misc/mischelper.h"
 #include "shell/aboutbox.h"
 #include "shell/appbartitle.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int appBarHeight = 56;
 constexpr int watermarkSize = 256;
-constexpr qreal drawerBlurSigma = 5.0;
 constexpr int drawerSlideMs = 250;
 
 // Dims the screen behind an open narrow drawer; a tap closes the drawer.
@@ -38,7 +38,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), DialogOverlay::barrierColor()); }
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept();
@@ -48,6 +48,21 @@ protected:
 private:
     std::function<void()> _onTap;
 };
+
+// The logo watermark, decoded and scaled once: every scaffold of the process shows the same.
+QImage watermarkImage(const QString &logoName)
+{
+    static const QImage watermark = [&logoName] {
+        try {
+            return MiscHelper::getAssetImage(logoName).scaled(watermarkSize, watermarkSize, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation);
+        } catch (const std::exception &) {
+            // Without its artwork the screen simply has no watermark.
+            return QImage();
+        }
+    }();
+    return watermark;
+}
 
 } // namespace
 
@@ -64,6 +79,7 @@ AppScaffold::AppScaffold(GlobalController &controller, const AppProfile &profile
     , _drawer(new AppDrawer(controller, profile.profileMode == ProfileModes::remote, this))
     , _drawerBarrier(new DrawerBarrier([this] { closeDrawer(); }, this))
     , _drawerSlide(new QVariantAnimation(this))
+    , _watermark(watermarkImage(profile.logoBwName))
 {
     // A rebuilt scaffold starts counting developer-mode taps afresh.
     _controller.developerModeTapCount = 0;
@@ -93,12 +109,6 @@ AppScaffold::AppScaffold(GlobalController &controller, const AppProfile &profile
     connect(_drawer, &AppDrawer::aboutRequested, this, &AppScaffold::showAboutBox);
     connect(&_controller, &GlobalController::themeChanged, this, &AppScaffold::setTheme);
 
-    try {
-        _watermark = MiscHelper::getAssetImage(_profile.logoBwName)
-                         .scaled(watermarkSize, watermarkSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    } catch (const std::exception &) {
-        // Without its artwork the screen simply has no watermark.
-    }
     rebuildTitle();
     applyColors();
     applyLayout();
@@ -247,8 +257,7 @@ void AppScaffold::openDrawer()
     if (_plain || isWideLayout())
         return;
     // Frost what the drawer will cover before it slides in.
-    const QRect covered(0, 0, AppDrawer::drawerWidth, height());
-    _drawer->setBackdrop(BlurHelper::gaussianBlur(grab(covered).toImage(), drawerBlurSigma * devicePixelRatioF()));
+    _drawer->setBackdrop(BlurHelper::frostedGrab(this, QRect(0, 0, AppDrawer::drawerWidth, height())));
     _drawer->setNarrow(true);
     _drawerBarrier->setGeometry(rect());
     _drawerBarrier->show();
@@ -309,10 +318,7 @@ void AppScaffold::paintEvent(QPaintEvent *)
     if (_theme.isDark()) {
         painter.fillRect(rect(), _theme.palette.color(QPalette::Window));
     } else {
-        QLinearGradient gradient(body.topLeft(), body.bottomLeft());
-        gradient.setColorAt(0.0, _theme.secondary);
-        gradient.setColorAt(1.0, _theme.primary);
-        painter.fillRect(body, gradient);
+        painter.fillRect(body, AppThemes::backgroundGradient(_theme, body.top(), body.bottom()));
     }
     if (_plain || _watermark.isNull())
         return;

@@ -1,39 +1,15 @@
 #include "shell/appwindowborder.h"
 
+#include "shell/windowgrip.h"
+
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace kestrova {
 
 namespace {
 
 constexpr int gripWidth = 4;
-
-// An invisible strip along one edge that resizes the window from there.
-class ResizeEdge : public QWidget
-{
-public:
-    ResizeEdge(Qt::Edges edges, QWidget *parent)
-        : QWidget(parent)
-        , _edges(edges)
-    {
-        const bool horizontal = edges == Qt::TopEdge || edges == Qt::BottomEdge;
-        setCursor(horizontal ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-    }
-    Qt::Edges edges() const { return _edges; }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemResize(_edges);
-    }
-
-private:
-    Qt::Edges _edges;
-};
 
 } // namespace
 
@@ -52,7 +28,7 @@ AppWindowBorder::AppWindowBorder(QWidget *window, const QColor &color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     for (Qt::Edges edge : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge), Qt::Edges(Qt::BottomEdge)})
-        _edges << new ResizeEdge(edge, window);
+        _edges << new WindowGrip(edge, window);
     window->installEventFilter(this);
     placeEdges();
     show();
@@ -69,8 +45,8 @@ void AppWindowBorder::placeEdges()
     const QRect area = parentWidget()->rect();
     setGeometry(area);
     raise();
-    for (QWidget *edge : std::as_const(_edges)) {
-        switch (static_cast<ResizeEdge *>(edge)->edges()) {
+    for (WindowGrip *edge : std::as_const(_edges)) {
+        switch (edge->edges()) {
         case Qt::LeftEdge:
             edge->setGeometry(0, 0, gripWidth, area.height());
             break;

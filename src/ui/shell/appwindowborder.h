@@ -5,6 +5,8 @@
 
 namespace kestrova {
 
+class WindowGrip;
+
 // Our own window frame for desktop: the window loses its system frame and gets a border
 // of width 1 in the theme's dark colour, with thin edges that resize it.
 class AppWindowBorder : public QWidget
@@ -27,7 +29,7 @@ private:
     void placeEdges();
 
     QColor _color;
-    QList<QWidget *> _edges;
+    QList<WindowGrip *> _edges;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "widgets/colorswatchlist.h"
 #include "widgets/materialpalette.h"
+#include "widgets/transparentscrollarea.h"
 
 #include <QBoxLayout>
 #include <QScrollArea>
@@ -20,15 +21,13 @@ const QSize landscapeBarSize(50, 220);
 
 QScrollArea *scrollerFor(QWidget *list, Qt::Orientation orientation, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = transparentScrollArea(parent);
     scroll->setWidget(list);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setWidgetResizable(false);
     const bool vertical = orientation == Qt::Vertical;
     scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return scroll;
 }
 
@@ -96,10 +95,11 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
     // Start: the first family and shade holding the colour; otherwise red, no shade.
     const auto [family, shade] = MaterialPalette::find(selected.rgba());
     selectFamily(family >= 0 ? family : 1);
-    if (shade >= 0)
+    if (shade >= 0) {
         selectShade(selected.rgba());
-    if (shade >= 0)
-        _shadeScroll->ensureVisible(_shades->itemRect(shade).center().x(), _shades->itemRect(shade).center().y(), 40, 40);
+        const QPoint c = _shades->itemRect(shade).center();
+        _shadeScroll->ensureVisible(c.x(), c.y(), 40, 40);
+    }
 }
 
 void MaterialColorPicker::setCardColor(const QColor &color)

@@ -2,6 +2,7 @@
 
 #include "theme/appthemes.h"
 #include "widgets/slidepanelgrabber.h"
+#include "widgets/transparentscrollarea.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -42,12 +43,10 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
     box->setSpacing(4);
     QWidget *holder = _card;
     if (_options.scrollable) {
-        auto *scroll = new QScrollArea(_card);
-        scroll->setFrameShape(QFrame::NoFrame);
+        QScrollArea *scroll = transparentScrollArea(_card);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(isVertical() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         scroll->setVerticalScrollBarPolicy(isVertical() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         holder = new QWidget(scroll);
         scroll->setWidget(holder);
         auto *cardLayout = new QVBoxLayout(_card);
@@ -62,7 +61,7 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
 
     if (_options.grabberAlwaysHidden)
         _grabber->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _grabber->setHidden(_isGrabberHidden, _options.elevation);
+    _grabber->setHidden(_isGrabberHidden);
     connect(_grabber, &SlidePanelGrabber::tapped, this, &SlidePanel::onGrabberTapped);
 
     _animationController->setStartValue(0.0);
@@ -121,7 +120,7 @@ void SlidePanel::animateTo(double target)
 void SlidePanel::_toggleGrabberVisibility(bool visible)
 {
     _isGrabberHidden = _options.grabberAlwaysHidden || !visible;
-    _grabber->setHidden(_isGrabberHidden, _options.elevation);
+    _grabber->setHidden(_isGrabberHidden);
     update();
 }
 
@@ -256,10 +255,7 @@ void SlidePanel::paintEvent(QPaintEvent *)
         painter.fillPath(shape, QColor(255, 255, 255, 10));
         return;
     }
-    QLinearGradient gradient(card.topLeft(), card.bottomLeft());
-    gradient.setColorAt(0.0, _theme.secondary);
-    gradient.setColorAt(1.0, _theme.primary);
-    painter.fillPath(shape, gradient);
+    painter.fillPath(shape, AppThemes::backgroundGradient(_theme, card.top(), card.bottom()));
 }
 
 void SlidePanel::showEvent(QShowEvent *event)

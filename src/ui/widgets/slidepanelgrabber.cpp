@@ -95,9 +95,8 @@ void SlidePanelGrabber::setAngle(double radians)
     update();
 }
 
-void SlidePanelGrabber::setHidden(bool hidden, double elevation)
+void SlidePanelGrabber::setHidden(bool hidden)
 {
-    _elevation = hidden ? 0.0 : elevation;
     const double target = hidden ? 0.0 : 1.0;
     _fade->stop();
     if (!isVisible()) {

@@ -18,8 +18,8 @@ public:
 
     void setColors(const QColor &fill, const QColor &icon);
     void setAngle(double radians);
-    // Fades over 200 ms; a hidden tab is fully transparent and casts no shadow.
-    void setHidden(bool hidden, double elevation);
+    // Fades over 200 ms; a hidden tab is fully transparent.
+    void setHidden(bool hidden);
     double opacity() const { return _opacity; }
     QSize sizeHint() const override;
 
@@ -36,7 +36,6 @@ private:
     QColor _icon;
     double _angle = 0.0;
     double _opacity = 1.0;
-    double _elevation = 0.0;
     QVariantAnimation *_fade;
 };
 
