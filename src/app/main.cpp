@@ -68,7 +68,6 @@ int main(int argc, char *argv[])
     AppWindowBorder *border =
         AppWindowBorder::install(&window, AppThemes::getBaseColor(global.appSettings.themeName, AppThemeColorType::dark));
     QObject::connect(&global, &GlobalController::themeChanged, &window, [border](const AppThemeData &theme) {
-        QApplication::setPalette(theme.palette);
         border->setColor(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::dark));
     });
     WidgetDialogPort dialogs(profile.appTitle, &window);

@@ -1,10 +1,11 @@
 #include "toolcommandregistry.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "common/atomicfile.h"
+#include "files/filehelper.h"
 
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 namespace kestrova {
 
@@ -34,19 +35,16 @@ void toolPrintError(const QString &text)
     std::fputc('\n', stderr);
 }
 
-QString toolReadFile(const QString &path)
+UniversalDocument toolReadDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = *FileHelper::openFile(path, true).second;
+    return UniversalDocument::fromJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void toolWriteFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    if (const std::optional<QString> error = AtomicFile::write(path, bytes))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, *error).toStdString());
 }
 
 } // namespace kestrova

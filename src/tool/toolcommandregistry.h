@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/universaldocument.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -33,7 +35,7 @@ public:
 // Helpers shared by subcommands.
 void toolPrint(const QString &text);      // stdout, with a trailing line feed
 void toolPrintError(const QString &text); // stderr, with a trailing line feed
-QString toolReadFile(const QString &path); // UTF-8 text; throws std::runtime_error
+UniversalDocument toolReadDocument(const QString &path); // a native document file; throws std::runtime_error
 void toolWriteFile(const QString &path, const QByteArray &bytes); // throws std::runtime_error
 
 } // namespace kestrova

@@ -5,23 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using namespace kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Json json;
     try {
-        json = parseJson(std::string(reinterpret_cast<const char *>(data), size));
-    } catch (const std::exception &) { // also number overflow, which nlohmann reports as out_of_range
-
-        return 0;
-    }
-    try {
-        const BaseCommand command = BaseCommand::fromJson(json);
+        const BaseCommand command = BaseCommand::fromJson(parseJson(std::string_view(reinterpret_cast<const char *>(data), size)));
         // What we write must read back as the same record with the same hash.
         const BaseCommand again = BaseCommand::fromJson(parseJson(dumpJson(command.toJson())));
         if (!(again == command) || again.hash() != command.hash() || command < again || again < command)

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using namespace kestrova;
 
@@ -25,14 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Json json;
     try {
-        json = parseJson(std::string(reinterpret_cast<const char *>(data), size));
-    } catch (const std::exception &) { // also number overflow, which nlohmann reports as out_of_range
-        return 0;
-    }
-    try {
-        UniversalDocument document = UniversalDocument::fromJson(json);
+        UniversalDocument document = UniversalDocument::fromJsonText(std::string_view(reinterpret_cast<const char *>(data), size));
         // What we write reads back and writes again to the same text.
         const std::string written = dumpJson(document.toJson());
         UniversalDocument again = UniversalDocument::fromJson(parseJson(written));

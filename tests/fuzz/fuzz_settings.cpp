@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (stored != store->end() && stored->is_string()) {
         try {
             readSettings(parseJson(stored->get<std::string>()));
-        } catch (const std::exception &) { // the stored text is not JSON
+        } catch (const std::runtime_error &) { // the stored text is not JSON
         }
     }
     return 0;

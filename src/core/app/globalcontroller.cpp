@@ -1,8 +1,8 @@
 #include "app/globalcontroller.h"
 
 #include "app/licenseregistry.h"
-#include "crypto/stringcipher.h"
 #include "document/deltacodec.h"
+#include "misc/mischelper.h"
 #include "profile/platformhelper.h"
 #include "theme/appthemes.h"
 
@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -56,7 +55,7 @@ QCoro::Task<> announce(GlobalController::Progress progress, QString text)
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
-// Lines inside a list or quote belong to a block node; every other line is a node itself.
+// Lines inside a list belong to a block node; every other line is a node itself.
 QString nodeKind(const QTextBlock &block)
 {
     return block.textList() ? QStringLiteral("block") : QStringLiteral("line");
@@ -197,7 +196,7 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
     const AppProfile &profile = appProfile();
     appLogger().d(QStringLiteral("[CONTROL-CHECK] profileMode: ") + profileModeName(profile.profileMode));
     appLogger().d(QStringLiteral("[CONTROL-CHECK] apiUrl: ")
-                  + StringCipher(profile.encryptionKey.toLatin1()).encrypt(profile.apiUrl));
+                  + MiscHelper::encryptString(profile.apiUrl));
     appLogger().d(QStringLiteral("[CONTROL-CHECK] email: ") + profile.email);
 
     co_await announce(progress, QStringLiteral("Preparing Theme..."));
@@ -273,7 +272,7 @@ QString GlobalController::easterDocumentTemplate()
 QString GlobalController::getDemoDocument() const
 {
     const AppProfile &profile = appProfile();
-    QString text = StringCipher(profile.encryptionKey.toLatin1()).decrypt(demoDocumentTemplate());
+    QString text = MiscHelper::decryptString(demoDocumentTemplate());
     text.replace(QLatin1String("[APPTITLEUCASE]"), profile.appTitle.toUpper());
     text.replace(QLatin1String("[APPTITLE]"), profile.appTitle);
     text.replace(QLatin1String("[VERSION]"), readPackageInfo().version);

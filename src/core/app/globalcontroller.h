@@ -52,8 +52,8 @@ public:
     // application data location.
     static QString documentsDirectory();
 
-    // The static phase: profile, data directory, log file and logger, fonts and licence
-    // notices, settings store. Throws std::runtime_error with a readable message when the
+    // The static phase: profile, data directory, log file and logger, licence notices,
+    // settings store. Throws std::runtime_error with a readable message when the
     // data directory, the log file or the store cannot be created or written.
     static void staticInitialize(const QStringList &arguments, const QString &edition);
 

@@ -5,8 +5,8 @@
 
 namespace kestrova {
 
-// Licence notices of bundled third-party works, listed in the about box. The text of each
-// is read from its data asset only when the list is shown.
+// Licence notices of bundled third-party works. The text of each is read from its data
+// asset only when it is asked for.
 class LicenseRegistry
 {
 public:

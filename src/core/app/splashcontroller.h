@@ -25,7 +25,7 @@ public:
     // After the first frame: the version text is set and the page fades in.
     void onReady();
     void updateProgress(const QString &text, bool showSpinner = true);
-    // After the fade-in: the instance phase, then the editor, then the agreement on first start.
+    // After the fade-in: the instance phase, then the editor, then the agreement until it is accepted.
     QCoro::Task<> onAnimationEnd();
 
     static constexpr std::chrono::milliseconds fadeInDuration{1500};

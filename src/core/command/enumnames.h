@@ -26,13 +26,6 @@ constexpr std::string_view enumName(E value)
     return EnumNames<E>::names[static_cast<std::size_t>(value)];
 }
 
-template <typename E>
-QString enumNameQ(E value)
-{
-    const std::string_view name = enumName(value);
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -21,7 +21,6 @@ public:
     static constexpr std::int64_t named = 0x100000000;
 
     static constexpr std::int64_t space = 0x20;
-    static constexpr std::int64_t keyB = 0x62;
     static constexpr std::int64_t backspace = named + 0x08;
     static constexpr std::int64_t tab = named + 0x09;
     static constexpr std::int64_t enter = named + 0x0D;

@@ -2,8 +2,6 @@
 
 #include "common/jsontextparser.h"
 
-#include <stdexcept>
-
 namespace kestrova {
 
 std::string dumpJson(const Json &json, int indent)
@@ -18,12 +16,7 @@ QString dumpJsonQ(const Json &json, int indent)
 
 Json parseJson(std::string_view text)
 {
-    try {
-        return JsonTextParser::parse(text);
-    } catch (const Json::exception &error) {
-        // Out-of-range numbers and the like surface as other nlohmann errors.
-        throw std::runtime_error(std::string("Unexpected JSON text: ") + error.what());
-    }
+    return JsonTextParser::parse(text);
 }
 
 Json parseJson(const QString &text)

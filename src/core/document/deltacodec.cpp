@@ -414,21 +414,6 @@ QString DeltaCodec::plainText(const QTextDocument &document)
     return text;
 }
 
-QStringList DeltaCodec::plainTextLines(const QTextDocument &document)
-{
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines;
-}
-
-Json DeltaCodec::contentFromLines(const QStringList &lines)
-{
-    QString text = lines.join(u'\n');
-    text += u'\n';
-    return Json::array({Json{{"insert", toStd(text)}}});
-}
-
 Json DeltaCodec::emptyContent()
 {
     return Json::array({Json{{"insert", "\n"}}});

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QString>
-#include <QStringList>
 #include <QTextFormat>
 
 class QTextDocument;
@@ -44,12 +43,6 @@ public:
     // The content offset 0 to end as text: embeds are U+FFFC and every line,
     // the last included, ends with "\n".
     static QString plainText(const QTextDocument &document);
-    // The lines of the plain text without their line feeds.
-    static QStringList plainTextLines(const QTextDocument &document);
-
-    // Content made of plain lines, without attributes: one insert of the
-    // lines joined and closed with "\n" (no lines gives the empty content "\n").
-    static Json contentFromLines(const QStringList &lines);
     // The empty content: one insert of "\n".
     static Json emptyContent();
 

@@ -36,11 +36,6 @@ QString UniversalScript::plainText() const
     return DeltaCodec::plainText(*_document);
 }
 
-QStringList UniversalScript::plainTextLines() const
-{
-    return DeltaCodec::plainTextLines(*_document);
-}
-
 Json UniversalScript::toJson() const
 {
     Json json = Json::object();

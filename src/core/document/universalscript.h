@@ -4,7 +4,6 @@
 #include "properties/properties.h"
 
 #include <QString>
-#include <QStringList>
 #include <QTextDocument>
 
 #include <memory>
@@ -17,8 +16,8 @@ namespace kestrova {
 // QTextBlock per line, a bookmark is one U+FFFC object character).
 //
 // The editor edits `document()` in place; the prompter lays out a deep copy
-// (`fromJson(toJson())`); the converters take `plainTextLines()` and build
-// new content with DeltaCodec::contentFromLines or PlainTextHelper.
+// (`fromJson(toJson())`); exports take `plainText()`, imports make new content
+// with PlainTextHelper or ContentJsonWriter.
 class UniversalScript
 {
 public:
@@ -43,8 +42,6 @@ public:
     Json content() const;
     // Content offsets 0 to end: embeds as U+FFFC, every line ending with "\n".
     QString plainText() const;
-    // The same text split into lines (without their line feeds).
-    QStringList plainTextLines() const;
 
     // {"name", "properties" (with its whole parent chain), "document"}.
     Json toJson() const;

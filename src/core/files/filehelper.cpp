@@ -1,6 +1,7 @@
 #include "files/filehelper.h"
 
 #include "app/globalcontroller.h"
+#include "common/atomicfile.h"
 #include "files/filepickerport.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -64,11 +64,16 @@ void showError(const QString &key, const QStringList &args = {})
 
 void writeLocalFile(const QString &path, const QByteArray &content)
 {
-    // Written beside and renamed over, so a failed write never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw std::runtime_error("Unexpected: cannot write " + path.toStdString() + ": "
-                                 + file.errorString().toStdString());
+    if (const std::optional<QString> error = AtomicFile::write(path, content))
+        throw std::runtime_error("Unexpected: cannot write " + path.toStdString() + ": " + error->toStdString());
+}
+
+std::optional<QString> mimeTypeOf(const QString &extension)
+{
+    for (const auto &[known, type] : FileHelper::knownMimeTypes())
+        if (known == extension)
+            return type;
+    return std::nullopt;
 }
 
 void writeSafFile(const QString &location, const QByteArray &content, const std::optional<QString> &overrideExtension)
@@ -76,11 +81,8 @@ void writeSafFile(const QString &location, const QByteArray &content, const std:
     const QString extension = (overrideExtension ? QString(*overrideExtension).remove(0, overrideExtension->startsWith(u'.') ? 1 : 0)
                                                  : extensionOf(FileHelper::getFilePathAndName(location).second))
                                   .toLower();
-    QString mimeType;
-    for (const auto &[known, type] : FileHelper::knownMimeTypes())
-        if (known == extension)
-            mimeType = type;
-    if (mimeType.isEmpty())
+    const std::optional<QString> mimeType = mimeTypeOf(extension);
+    if (!mimeType)
         throw std::runtime_error("Unexpected file extension: " + extension.toStdString());
 
     FilePickerPort &files = port();
@@ -92,7 +94,7 @@ void writeSafFile(const QString &location, const QByteArray &content, const std:
         if (const auto found = files.findFile(directory, name))
             written = files.writeDocument(*found, content);
         else
-            written = files.createFile(directory, name, mimeType, content).has_value();
+            written = files.createFile(directory, name, *mimeType, content).has_value();
     }
     if (!written)
         throw std::runtime_error("Error while saving file, please try re-opening and saving the file again");
@@ -119,11 +121,6 @@ void FileHelper::setPickerPort(FilePickerPort *port)
     installedPort = port;
 }
 
-FilePickerPort *FileHelper::pickerPort()
-{
-    return installedPort;
-}
-
 void FileHelper::setCacheLocation(const QString &documentsDirectory, const QString &appTitle)
 {
     cacheDocumentsDirectory = documentsDirectory;
@@ -136,9 +133,8 @@ QCoro::Task<std::optional<QString>> FileHelper::openFilePicker(QStringList allow
     if (files.platform() == FilePickerPort::Platform::android) {
         QStringList knownTypes;
         for (const QString &extension : allowedExtensions)
-            for (const auto &[known, type] : knownMimeTypes())
-                if (known == extension)
-                    knownTypes.append(type);
+            if (const std::optional<QString> type = mimeTypeOf(extension))
+                knownTypes.append(*type);
         const QString mimeType = knownTypes.size() == 1 ? knownTypes.first() : QStringLiteral("*/*");
         co_return co_await files.pickDocument(QString(defaultAndroidLocation), mimeType);
     }

@@ -32,7 +32,6 @@ public:
 
     // The platform's file services; not owned. Must be installed before the pickers run.
     static void setPickerPort(FilePickerPort *port);
-    static FilePickerPort *pickerPort();
     // The application documents directory and the profile's title, which name the cache.
     // Until set: GlobalController::documentsDirectory() and "Kestrova".
     static void setCacheLocation(const QString &documentsDirectory, const QString &appTitle);

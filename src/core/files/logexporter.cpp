@@ -23,7 +23,8 @@ QCoro::Task<void> LogExporter::exportLog(QString logFilePath, QString appTitle)
                                  MiscHelperSnackbarTypes::error);
         co_return;
     }
-    co_await FileHelper::saveFile(*location, QString::fromUtf8(log.readAll()), std::nullopt);
+    // The bytes as they are: a damaged line stays as written.
+    co_await FileHelper::saveFile(*location, std::nullopt, log.readAll());
 }
 
 } // namespace kestrova

@@ -48,12 +48,6 @@ using Inflater = std::unique_ptr<libdeflate_decompressor, InflaterFree>;
     throw std::runtime_error("Unsupported DOCX file: " + what);
 }
 
-QStringView localName(QStringView qualifiedName)
-{
-    const qsizetype colon = qualifiedName.lastIndexOf(u':');
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
-}
-
 enum class Tag : unsigned char { Paragraph, Text, Run, Tab, Break, Other };
 
 // Makes content of the text of a document's paragraphs, one line each in the order they open,
@@ -629,13 +623,8 @@ QString DocxHelper::_getContent(const QByteArray &documentXml)
             // Word never writes one; refusing it rules out entity expansion.
             throw std::runtime_error("Unsupported DOCX document: word/document.xml declares a DTD");
         case QXmlStreamReader::StartElement: {
-            const QStringView name = localName(reader.qualifiedName());
-            collector.start(name == u"p"     ? Tag::Paragraph
-                            : name == u"t"   ? Tag::Text
-                            : name == u"r"   ? Tag::Run
-                            : name == u"tab" ? Tag::Tab
-                            : name == u"br"  ? Tag::Break
-                                             : Tag::Other);
+            const QByteArray name = reader.qualifiedName().toUtf8();
+            collector.start(tagOf(std::string_view(name.constData(), size_t(name.size()))));
             break;
         }
         case QXmlStreamReader::EndElement:

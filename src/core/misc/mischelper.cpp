@@ -35,11 +35,6 @@ void MiscHelper::setDialogPort(DialogPort *port)
     installedPort() = port;
 }
 
-DialogPort *MiscHelper::dialogPort()
-{
-    return installedPort();
-}
-
 QCoro::Task<DialogResult> MiscHelper::showCustomDialog(CustomDialogRequest request)
 {
     if (!installedPort())

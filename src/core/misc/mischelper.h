@@ -15,7 +15,6 @@ public:
     // The port is not owned; install nullptr to detach. Without a port dialogs answer none
     // at once and notices are dropped.
     static void setDialogPort(DialogPort *port);
-    static DialogPort *dialogPort();
 
     static QCoro::Task<DialogResult> showCustomDialog(CustomDialogRequest request);
     static QCoro::Task<> showInfoDialog(QString message);

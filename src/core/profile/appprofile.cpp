@@ -22,11 +22,14 @@ AppProfile AppProfile::initialize(const QStringList &arguments, const QString &e
     profile.profileMode = profileModeFromName(edition);
     const bool remote = profile.profileMode == ProfileModes::remote;
 
-    const Json deviceInfo = PlatformHelper::getDeviceInfo();
-    const Json physical = deviceInfo.value("isPhysicalDevice", Json());
-    profile.apiUrl = rewriteEmulatorApiUrl(QStringLiteral(KESTROVA_API_URL),
-                                           fromStd(deviceInfo.value("deviceInfoPlatform", std::string())),
-                                           physical.is_boolean() && physical.get<bool>());
+    profile.apiUrl = QStringLiteral(KESTROVA_API_URL);
+    // Only phone emulators reach the development server by another address.
+    if (PlatformHelper::isAndroid() || PlatformHelper::isIOS()) {
+        const Json deviceInfo = PlatformHelper::getDeviceInfo();
+        const Json physical = deviceInfo.value("isPhysicalDevice", Json());
+        profile.apiUrl = rewriteEmulatorApiUrl(profile.apiUrl, fromStd(deviceInfo.value("deviceInfoPlatform", std::string())),
+                                               physical.is_boolean() && physical.get<bool>());
+    }
     profile.apiKey = QStringLiteral(KESTROVA_API_KEY);
     profile.apiKeyName = QStringLiteral("ApiKey");
     profile.encryptionKey = QStringLiteral(KESTROVA_ENCRYPTION_KEY);

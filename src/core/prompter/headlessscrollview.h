@@ -16,22 +16,16 @@ public:
 
     bool isAttached() const override { return _attached; }
     double viewportHeight() const override { return _viewportHeight; }
-    void jumpTo(double offset) override
-    {
-        _offset = offset;
-        ++_jumpCount;
-    }
+    void jumpTo(double offset) override { _offset = offset; }
 
     void setAttached(bool attached) { _attached = attached; }
     void setViewportHeight(double height) { _viewportHeight = height; }
     double offset() const { return _offset; }
-    int jumpCount() const { return _jumpCount; }
 
 private:
     double _viewportHeight;
     bool _attached;
     double _offset = 0;
-    int _jumpCount = 0;
 };
 
 } // namespace kestrova

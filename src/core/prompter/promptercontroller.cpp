@@ -20,8 +20,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace kestrova {
@@ -198,7 +196,7 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     if (!fillerSuppressed) {
         QTextLayout emptyLayout;
         fillerLineHeight = customStyles.layoutEmpty(emptyLayout, scrollableWidth).height;
-        // A view shorter than two filler lines gets none rather than a negative count.
+        // A view shorter than one filler line gets none rather than -1.
         if (fillerLineHeight > 0)
             _fillerLineCount = std::max(0, int(remoteViewSize.height() / fillerLineHeight) - 1);
         if (!received)
@@ -697,40 +695,31 @@ void PrompterController::_togglePausePrompter(const Json &)
 
 void PrompterController::_scrollUpPrompter(const Json &parameters)
 {
-    ScriptState &state = scriptState();
-    if (state.isPaused) {
-        _togglePausePrompter(parameters);
-        if (!state.isMoveDownward) {
-            state.speedIndex = 0;
-            state.isMoveDownward = true;
-        }
-    }
-    if (state.isMoveDownward) {
-        state.speedIndex = std::min(state.speedIndex + 1, maxSpeedIndex);
-    } else if (--state.speedIndex < 0) {
-        state.speedIndex = 0;
-        state.isMoveDownward = true;
-    }
-    _resetTimeProgress();
+    _changeSpeed(true, parameters);
 }
 
 void PrompterController::_scrollDownPrompter(const Json &parameters)
 {
+    _changeSpeed(false, parameters);
+}
+
+// One step faster toward `downward`, or one slower while moving the other way; at rest the
+// direction turns. A paused prompter resumes, starting from rest if it moved the other way.
+void PrompterController::_changeSpeed(bool downward, const Json &parameters)
+{
     ScriptState &state = scriptState();
     if (state.isPaused) {
         _togglePausePrompter(parameters);
-        if (state.isMoveDownward) {
+        if (state.isMoveDownward != downward) {
             state.speedIndex = 0;
-            state.isMoveDownward = false;
+            state.isMoveDownward = downward;
         }
     }
-    if (state.isMoveDownward) {
-        if (--state.speedIndex < 0) {
-            state.speedIndex = 0;
-            state.isMoveDownward = false;
-        }
-    } else {
+    if (state.isMoveDownward == downward) {
         state.speedIndex = std::min(state.speedIndex + 1, maxSpeedIndex);
+    } else if (--state.speedIndex < 0) {
+        state.speedIndex = 0;
+        state.isMoveDownward = downward;
     }
     _resetTimeProgress();
 }

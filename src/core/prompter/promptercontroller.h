@@ -35,7 +35,7 @@ class QTextBlock;
 
 namespace kestrova {
 
-class AppSettings;
+struct AppSettings;
 class FrameTicker;
 class Properties;
 class PrompterInterface;
@@ -189,6 +189,7 @@ private:
     void _togglePausePrompter(const Json &parameters);
     void _scrollUpPrompter(const Json &parameters);
     void _scrollDownPrompter(const Json &parameters);
+    void _changeSpeed(bool downward, const Json &parameters);
     void _skipUpPrompter(const Json &parameters);
     void _skipDownPrompter(const Json &parameters);
     void _toPreviousBookmark(const Json &parameters);

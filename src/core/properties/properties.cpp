@@ -177,17 +177,6 @@ const QStringList &Properties::keys()
     return list;
 }
 
-QString Properties::key(Id id)
-{
-    return keys().at(int(id));
-}
-
-const QStringList &Properties::prompterDisplayKeys()
-{
-    static const QStringList list = keys().mid(firstPrompterDisplay, lastPrompterDisplay - firstPrompterDisplay + 1);
-    return list;
-}
-
 std::optional<PropertyValue> Properties::_getSetValue(const QString &key, bool set,
                                                       const std::optional<PropertyValue> &value)
 {

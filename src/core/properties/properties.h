@@ -75,11 +75,8 @@ public:
     // A "Settings" level with every property set to its default.
     static std::shared_ptr<Properties> settingsDefaults();
 
-    // JSON keys in table order; key(id) is the key of one property.
+    // JSON keys in table order.
     static const QStringList &keys();
-    static QString key(Id id);
-    // Keys of the prompter display section (prompterFontName .. prompterReverseTextOnHost).
-    static const QStringList &prompterDisplayKeys();
 
     const QString &levelName() const { return _levelName; }
     const std::shared_ptr<Properties> &parent() const { return _parent; }

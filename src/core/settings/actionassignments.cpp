@@ -35,9 +35,4 @@ bool ActionAssignments::contains(PrompterActions action) const
     return std::any_of(_entries.cbegin(), _entries.cend(), [action](const Entry &entry) { return entry.first == action; });
 }
 
-void ActionAssignments::remove(PrompterActions action)
-{
-    _entries.removeIf([action](const Entry &entry) { return entry.first == action; });
-}
-
 } // namespace kestrova

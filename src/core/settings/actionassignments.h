@@ -24,11 +24,7 @@ public:
     // The action's inputs; empty when the action has no entry.
     QList<BaseCommand> value(PrompterActions action) const;
     bool contains(PrompterActions action) const;
-    void remove(PrompterActions action);
-    void clear() { _entries.clear(); }
 
-    qsizetype size() const { return _entries.size(); }
-    bool isEmpty() const { return _entries.isEmpty(); }
     QList<Entry>::const_iterator begin() const { return _entries.cbegin(); }
     QList<Entry>::const_iterator end() const { return _entries.cend(); }
 

@@ -1,11 +1,11 @@
 #include "settings/settingsstore.h"
 
+#include "common/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 
-#include <exception>
 #include <stdexcept>
 
 namespace kestrova {
@@ -20,10 +20,9 @@ QByteArray readWholeFile(const QString &path)
 
 void writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (const std::optional<QString> error = AtomicFile::write(path, bytes))
         throw std::runtime_error(QStringLiteral("Unexpected settings store failure: cannot write %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .arg(QDir::toNativeSeparators(path), *error)
                                      .toStdString());
 }
 
@@ -54,10 +53,10 @@ QString SettingsStore::backupFilePath() const
 std::optional<Json> SettingsStore::parseStoreText(const QByteArray &text)
 {
     try {
-        Json json = parseJson(text.toStdString());
+        Json json = parseJson(std::string_view(text.constData(), size_t(text.size())));
         if (json.is_object())
             return json;
-    } catch (const std::exception &) { // syntax errors, and number overflow reported as out_of_range
+    } catch (const std::runtime_error &) { // syntax errors, number overflow
     }
     return std::nullopt;
 }
@@ -72,8 +71,7 @@ void SettingsStore::open()
     }
     // A missing or empty main file counts as damaged too: the backup may still
     // hold the last good settings.
-    const QByteArray backup = readWholeFile(backupFilePath()).trimmed();
-    if (const auto stored = backup.isEmpty() ? std::nullopt : parseStoreText(backup))
+    if (const auto stored = parseStoreText(readWholeFile(backupFilePath())))
         _values = *stored;
     if (!QDir().mkpath(_directory))
         throw std::runtime_error(QStringLiteral("Unexpected settings store failure: cannot create %1")

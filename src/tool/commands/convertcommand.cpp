@@ -28,7 +28,7 @@ int runConvert(const QStringList &args)
         document.addScript(ScriptConverter::importDocumentData(args[0], inExtension));
         document.setActiveScriptIndex(0);
     } else {
-        document = UniversalDocument::fromJson(parseJson(toolReadFile(args[0])));
+        document = toolReadDocument(args[0]);
     }
 
     QByteArray output;

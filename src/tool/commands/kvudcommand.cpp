@@ -13,7 +13,7 @@ int runKvud(const QStringList &args)
         toolPrintError(QStringLiteral("Usage: kestrova-tool kvud normalize IN OUT"));
         return 2;
     }
-    UniversalDocument document = UniversalDocument::fromJsonText(toStd(toolReadFile(args[1])));
+    UniversalDocument document = toolReadDocument(args[1]);
     toolWriteFile(args[2], QByteArray::fromStdString(dumpJson(document.toJson())));
     document.close();
     return 0;

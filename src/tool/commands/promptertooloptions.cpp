@@ -95,7 +95,7 @@ PrompterToolOptions PrompterToolOptions::parse(const QStringList &args, const QS
 
 std::unique_ptr<PrompterController> PrompterToolOptions::makeController(const AppSettings &settings) const
 {
-    auto document = std::make_unique<UniversalDocument>(UniversalDocument::fromJson(parseJson(toolReadFile(file))));
+    auto document = std::make_unique<UniversalDocument>(toolReadDocument(file));
     auto controller = std::make_unique<PrompterController>(std::move(document), PrompterController::assignedInputsOf(settings),
                                                            PrompterModes::standAlone, cursor, frameMode);
     controller->setLocalViewSize(size);
@@ -106,7 +106,7 @@ int PrompterToolOptions::scriptIndex(const PrompterController &controller) const
 {
     if (script)
         return *script;
-    return std::max(0, controller.universalDocument().activeScriptIndex().value_or(0));
+    return controller.universalDocument().activeScriptIndex().value_or(0);
 }
 
 } // namespace kestrova

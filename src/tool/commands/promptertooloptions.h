@@ -14,7 +14,7 @@
 
 namespace kestrova {
 
-class AppSettings;
+struct AppSettings;
 class PrompterController;
 
 // The arguments shared by the prompter subcommands (layout, simulate).

@@ -80,10 +80,4 @@ QImage BlurHelper::frostedGrab(QWidget *widget, const QRect &area)
                         frostSigma * widget->devicePixelRatioF());
 }
 
-int BlurHelper::frostReach(qreal devicePixelRatio)
-{
-    // Each box pass reaches one radius further.
-    return int(std::ceil(boxPasses * boxRadius(frostSigma * devicePixelRatio) / devicePixelRatio));
-}
-
 } // namespace kestrova

@@ -15,9 +15,6 @@ public:
     // The frosted look behind sheets and drawers: `area` of the widget (all of it when null),
     // grabbed and blurred by 5 logical pixels.
     static QImage frostedGrab(QWidget *widget, const QRect &area = QRect());
-    // How far, in logical pixels, the frost draws on pixels around a grabbed area: a grab
-    // reaching this far beyond what it shows matches a grab of the whole widget there.
-    static int frostReach(qreal devicePixelRatio);
 };
 
 } // namespace kestrova

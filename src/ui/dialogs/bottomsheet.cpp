@@ -27,15 +27,15 @@ int maxSheetHeight(int windowHeight)
 
 // The window is grabbed before the sheet joins it, so the sheet frosts what it covers.
 BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request)
-    : BottomSheet(host, request, frostBehind(host))
+    : BottomSheet(host, request, BlurHelper::frostedGrab(host))
 {
 }
 
-BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, Backdrop backdrop)
+BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop)
     : DialogOverlay(host, request.isDismissible)
     , _content(nullptr)
     , _enableDrag(request.enableDrag)
-    , _backdrop(std::move(backdrop))
+    , _backdrop(backdrop)
     , _animation(new QVariantAnimation(this))
 {
     _content = request.content.build ? request.content.build(this, closer())
@@ -49,15 +49,6 @@ BottomSheet::BottomSheet(QWidget *host, const BottomSheetRequest &request, Backd
     _sheetHeight = measureSheetHeight();
     _slide = _sheetHeight;
     animateSlideTo(0, false);
-}
-
-BottomSheet::Backdrop BottomSheet::frostBehind(QWidget *host)
-{
-    // Only the strip a sheet can cover, plus what its blur draws on above it, so the strip
-    // frosts exactly as a grab of the whole window would.
-    const int top = host->height() - maxSheetHeight(host->height()) - BlurHelper::frostReach(host->devicePixelRatioF());
-    const QRect area = QRect(0, top, host->width(), host->height() - top) & host->rect();
-    return {BlurHelper::frostedGrab(host, area), area, host->size()};
 }
 
 int BottomSheet::measureSheetHeight() const
@@ -96,13 +87,7 @@ void BottomSheet::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(sheet).adjusted(0, 0, 0, cornerRadius), cornerRadius, cornerRadius);
     painter.setClipPath(shape);
-    if (!_backdrop.image.isNull()) {
-        // Where the strip lies in the window now, stretched as the window has been.
-        const qreal sx = qreal(width()) / _backdrop.windowSize.width();
-        const qreal sy = qreal(height()) / _backdrop.windowSize.height();
-        const QRect &area = _backdrop.area;
-        painter.drawImage(QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy), _backdrop.image);
-    }
+    painter.drawImage(QRectF(rect()), _backdrop);
     QColor canvas = palette().color(QPalette::Window);
     canvas.setAlphaF(0.8);
     painter.fillRect(sheet, canvas);

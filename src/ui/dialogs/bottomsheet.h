@@ -30,22 +30,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The part of the window behind the sheet, blurred: `area` of a window of `windowSize`.
-    struct Backdrop
-    {
-        QImage image;
-        QRect area;
-        QSize windowSize;
-    };
-    static Backdrop frostBehind(QWidget *host);
-
-    BottomSheet(QWidget *host, const BottomSheetRequest &request, Backdrop backdrop);
+    BottomSheet(QWidget *host, const BottomSheetRequest &request, const QImage &backdrop);
     int measureSheetHeight() const;
     void animateSlideTo(int offset, bool closeAtEnd);
 
     QWidget *_content;
     bool _enableDrag;
-    Backdrop _backdrop;
+    QImage _backdrop; // the window behind the sheet, blurred
     int _sheetHeight = 0; // follows the width: the content's text is laid out once per size
     int _slide = 0;
     int _dragStartY = -1;

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(toScript2 != PanelInputCommand(PrompterActions::toScriptWithParameter, Json::array({3})));
         QVERIFY(toScript2 != PanelInputCommand(PrompterActions::toScriptWithParameter));
 
-        // Same field values in two kinds (both hold a scriptIndex) are still different records.
+        // Records of different kinds never compare equal.
         QVERIFY(BaseCommand(ClientRequestChangeScriptCommand(1)) != ClientEventCommand(ClientEvents::unknown));
     }
 

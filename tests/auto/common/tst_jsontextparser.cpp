@@ -24,7 +24,7 @@ private Q_SLOTS:
     void matchesJsonParse_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("scalars") << QByteArray(R"([null,true,false,-3,18446744073709551615,64.0,1e400,"é\u0041"])");
+        QTest::newRow("scalars") << QByteArray(R"([null,true,false,-3,18446744073709551615,64.0,"é\u0041"])");
         QTest::newRow("nested order") << QByteArray(R"({"z":{"b":[1,{"y":2,"x":[]}],"a":{}},"a":null})");
         QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":3})");
         QTest::newRow("many keys") << QByteArray::fromStdString(manyKeys(false));
@@ -35,14 +35,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         const std::string source = text.toStdString();
-        Json expected;
-        try {
-            expected = Json::parse(source);
-        } catch (const Json::exception &) {
-            QVERIFY_THROWS_EXCEPTION(std::runtime_error, JsonTextParser::parse(source));
-            return;
-        }
-        QCOMPARE(dumpJson(JsonTextParser::parse(source)), dumpJson(expected));
+        QCOMPARE(dumpJson(JsonTextParser::parse(source)), dumpJson(Json::parse(source)));
     }
 
     void refusesBadText_data()
@@ -52,6 +45,7 @@ private Q_SLOTS:
         QTest::newRow("unclosed") << QByteArray(R"({"a":[1,2})");
         QTest::newRow("trailing") << QByteArray("[1] 2");
         QTest::newRow("bad utf-8") << QByteArray("[\"\xff\"]");
+        QTest::newRow("number overflow") << QByteArray("[1e400]");
     }
 
     void refusesBadText()

@@ -19,7 +19,7 @@ private Q_SLOTS:
     void insertedBookmarkIsWrittenAsEmbed()
     {
         QTextDocument document;
-        DeltaCodec::read(DeltaCodec::contentFromLines({QStringLiteral("abcd")}), document);
+        DeltaCodec::read(parseJson(std::string(R"([{"insert":"abcd\n"}])")), document);
         // As the editor adds it: line feed, embed, line feed at the cursor.
         QTextCursor cursor(&document);
         cursor.setPosition(2);

@@ -131,8 +131,6 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("ab\n") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\n\ncd\n");
         QCOMPARE(DeltaCodec::plainText(document), expected);
         QCOMPARE(document.characterCount(), expected.size());
-        QCOMPARE(DeltaCodec::plainTextLines(document),
-                 QStringList({QStringLiteral("ab"), QString(QChar(QChar::ObjectReplacementCharacter)), QString(), QStringLiteral("cd")}));
         const QTextBlock bookmarkLine = document.findBlock(3);
         QCOMPARE(bookmarkLine.position(), 3);
         QVERIFY(EmbedFormat::isEmbed(bookmarkLine.begin().fragment().charFormat()));
@@ -147,13 +145,6 @@ private Q_SLOTS:
         cursor.setPosition(1);
         cursor.insertText(QStringLiteral("ab")); // inherits the object's format, as typing does
         QCOMPARE(dumpJson(DeltaCodec::write(document)), std::string(R"([{"insert":{"bookmark":"x"}},{"insert":"ab\n"}])"));
-    }
-
-    void contentFromLines()
-    {
-        QCOMPARE(dumpJson(DeltaCodec::contentFromLines({})), std::string(R"([{"insert":"\n"}])"));
-        QCOMPARE(dumpJson(DeltaCodec::contentFromLines({QStringLiteral("Hello"), QString(), QStringLiteral("World")})),
-                 std::string(R"([{"insert":"Hello\n\nWorld\n"}])"));
     }
 
     void colourText_data()

@@ -3,6 +3,7 @@
 #include "command/keyboardinputcommand.h"
 #include "command/prompteractions.h"
 #include "common/json.h"
+#include "document/bookmarkembed.h"
 #include "document/universaldocument.h"
 #include "prompter/headlessscrollview.h"
 #include "prompter/manualframeticker.h"
@@ -25,8 +26,7 @@ constexpr std::int64_t keyArrowUp = 0x100000304;
 
 inline Json bookmarkOp(const QString &label, const std::optional<KeyboardInputCommand> &shortcut = std::nullopt)
 {
-    const Json data{{"label", label.toStdString()}, {"shortcutCommand", shortcut ? shortcut->toJson() : Json(nullptr)}};
-    return Json{{"insert", Json{{"bookmark", dumpJson(data)}}}};
+    return Json{{"insert", Json{{"bookmark", BookmarkEmbed::data(label, shortcut).toStdString()}}}};
 }
 
 inline Json textOp(const QString &text, const Json &attributes = nullptr)

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.controller->lines.size(), 1);
     }
 
-    void viewShorterThanTwoFillerLines()
+    void viewShorterThanOneFillerLine()
     {
         Options options;
         options.size = QSizeF(1000, 20);

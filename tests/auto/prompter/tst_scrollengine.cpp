@@ -191,7 +191,6 @@ private Q_SLOTS:
 
     void bookmarksWrapAround()
     {
-        QList<Json> ops;
         Json content = Json::array();
         for (const QString &label : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
             content.push_back(textOp(manyLines(15).join(QLatin1Char('\n')) + "\n"));

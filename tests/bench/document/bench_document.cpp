@@ -5,8 +5,6 @@
 
 #include "kestrovabench.h"
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -81,7 +79,7 @@ void BM_OpenDocument(benchmark::State &state)
         UniversalDocument document = UniversalDocument::fromJsonText(text);
         benchmark::DoNotOptimize(document.scriptCount());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    kestrovaReportMegabytes(state, int64_t(text.size()));
 }
 
 void BM_WriteDocument(benchmark::State &state)
@@ -92,7 +90,7 @@ void BM_WriteDocument(benchmark::State &state)
         const std::string written = dumpJson(document.toJson());
         benchmark::DoNotOptimize(written.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    kestrovaReportMegabytes(state, int64_t(text.size()));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "formats/docxhelper.h"
 #include "formats/rtfhelper.h"
 
-#include <benchmark/benchmark.h>
+#include "kestrovabench.h"
 
 #include <QByteArray>
 #include <QString>
@@ -94,9 +94,7 @@ void BM_ImportRtf(benchmark::State &state)
         const QString content = RtfHelper::getDocumentData(QString::fromUtf8(rtf));
         benchmark::DoNotOptimize(content.size());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * rtf.size());
-    state.counters["file_MB"] = double(rtf.size()) / 1e6;
-    state.counters["MB/s"] = benchmark::Counter(double(rtf.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    kestrovaReportMegabytes(state, rtf.size());
 }
 
 void BM_ImportDocx(benchmark::State &state)
@@ -106,9 +104,7 @@ void BM_ImportDocx(benchmark::State &state)
         const QString content = DocxHelper::getDocumentDataFromBytes(docx);
         benchmark::DoNotOptimize(content.size());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * docx.size());
-    state.counters["file_MB"] = double(docx.size()) / 1e6;
-    state.counters["MB/s"] = benchmark::Counter(double(docx.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    kestrovaReportMegabytes(state, docx.size());
 }
 
 } // namespace
@@ -116,4 +112,4 @@ void BM_ImportDocx(benchmark::State &state)
 BENCHMARK(BM_ImportRtf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImportDocx)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
+KESTROVA_BENCH_MAIN()

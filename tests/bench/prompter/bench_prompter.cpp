@@ -1,6 +1,7 @@
 // Cost of laying a script out and of one frame of the scroll engine.
 #include "command/keyboardinputcommand.h"
 #include "common/json.h"
+#include "document/bookmarkembed.h"
 #include "document/universaldocument.h"
 #include "prompter/headlessscrollview.h"
 #include "prompter/manualframeticker.h"
@@ -8,8 +9,6 @@
 #include "properties/properties.h"
 
 #include "kestrovabench.h"
-
-#include <QGuiApplication>
 
 #include <memory>
 
@@ -44,8 +43,8 @@ Json generatedContent(int words)
         content.push_back(Json{{"insert", "\n"}});
         paragraph.clear();
         if (++paragraphs % 10 == 0) {
-            const Json data{{"label", "Part " + std::to_string(paragraphs / 10)}, {"shortcutCommand", nullptr}};
-            content.push_back(Json{{"insert", Json{{"bookmark", dumpJson(data)}}}});
+            const QString data = BookmarkEmbed::data(QStringLiteral("Chapter %1").arg(paragraphs / 10), std::nullopt);
+            content.push_back(Json{{"insert", Json{{"bookmark", data.toStdString()}}}});
             content.push_back(Json{{"insert", "\n"}});
         }
     }
@@ -75,10 +74,11 @@ void BM_SetupScript(benchmark::State &state)
 }
 BENCHMARK(BM_SetupScript)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One frame while scrolling, plus the input map lookup a key press makes.
+// One frame while scrolling, on a display that ticks at 60 Hz.
 void BM_OnTick(benchmark::State &state)
 {
     const auto controller = makePrompter(int(state.range(0)));
+    controller->setClock([microseconds = qint64(0)]() mutable { return microseconds += 16667; });
     HeadlessScrollView view(1080);
     ManualFrameTicker ticker;
     controller->setScrollView(&view);
@@ -87,16 +87,25 @@ void BM_OnTick(benchmark::State &state)
     controller->configureState = ConfigureStates::start;
     ticker.start();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(controller->inputMap.find(spaceKey));
         ticker.advance();
         // Keep scrolling: the end of the script would otherwise stop the text.
-        if (controller->scriptState().speedIndex == 0)
-            controller->scriptState().speedIndex = 1;
-        if (controller->scriptState().pos > controller->allLinesHeight() - 2000)
-            controller->scriptState().pos = 0;
+        ScriptState &scrolling = controller->scriptState();
+        if (scrolling.speedIndex == 0)
+            scrolling.speedIndex = 1;
+        if (scrolling.pos > controller->allLinesHeight() - 2000)
+            scrolling.pos = 0;
     }
 }
 BENCHMARK(BM_OnTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+// The input map lookup a key press makes.
+void BM_InputLookup(benchmark::State &state)
+{
+    const auto controller = makePrompter(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(controller->inputMap.find(spaceKey));
+}
+BENCHMARK(BM_InputLookup)->Arg(1000)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
