@@ -189,8 +189,10 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
     co_await announce(progress, QStringLiteral("Reading Device Info..."));
     packageInfo = readPackageInfo();
     const Json appInfo = {{"appVersion", toStd(packageInfo.version)}, {"appBuildNumber", toStd(packageInfo.buildNumber)}};
-    deviceInfo = PlatformHelper::getDeviceInfo(appInfo);
-    deviceInfoUnique = PlatformHelper::getDeviceInfo(appInfo, true);
+    QCoro::Task<Json> facts = PlatformHelper::getDeviceInfo(appInfo);
+    deviceInfo = co_await facts;
+    QCoro::Task<Json> uniqueFacts = PlatformHelper::getDeviceInfo(appInfo, true);
+    deviceInfoUnique = co_await uniqueFacts;
     appLogger().d(QStringLiteral("[CONTROL-CHECK] deviceInfo: ") + mapText(deviceInfo));
 
     co_await announce(progress, QStringLiteral("Initializing Storage..."));
