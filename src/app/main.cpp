@@ -1,4 +1,5 @@
 #include "app/approutes.h"
+#include "app/asynchelper.h"
 #include "app/apppages.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -76,7 +77,7 @@ int main(int argc, char *argv[])
     FileHelper::setPickerPort(&filePicker);
     FileHelper::setCacheLocation(GlobalController::documentsDirectory(), profile.appTitle);
     QObject::connect(&ShellHooks::instance(), &ShellHooks::exportLogRequested, &window, [&profile] {
-        LogExporter::exportLog(GlobalController::appLogger().logFilePath(), profile.appTitle);
+        AsyncHelper::detach(LogExporter::exportLog(GlobalController::appLogger().logFilePath(), profile.appTitle));
     });
     // A change of the system language redraws every screen.
     QObject::connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, &global,

@@ -154,17 +154,27 @@ PackageInfo GlobalController::readPackageInfo()
     return {QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD_NUMBER)};
 }
 
-void GlobalController::logUnhandledError(const QString &details)
+void GlobalController::logUnhandledError(const QString &details) noexcept
 {
-    if (isLoggerReady())
-        appLogger().e(QStringLiteral("UNHANDLED-ERROR: ") + details);
+    // This is the last stop of an error: a log that cannot be written (a full disk) costs
+    // the line, never the program.
+    try {
+        if (isLoggerReady())
+            appLogger().e(QStringLiteral("UNHANDLED-ERROR: ") + details);
+    } catch (...) {
+    }
 }
 
-void GlobalController::logUnhandledAsyncError(const QString &error)
+void GlobalController::logUnhandledAsyncError(const QString &error) noexcept
 {
-    if (isLoggerReady())
-        appLogger().e(QStringLiteral("UNHANDLED-ASYNC-ERROR: ") + error + QStringLiteral("\nUNHANDLED-ASYNC-STACKTRACE: ")
-                      + AppLogger::currentStackTrace(1));
+    // The stack travels in the message, so the entry carries none of its own.
+    try {
+        if (isLoggerReady())
+            appLogger().log(LogLevel::error, QStringLiteral("UNHANDLED-ASYNC-ERROR: ") + error
+                                                 + QStringLiteral("\nUNHANDLED-ASYNC-STACKTRACE: ")
+                                                 + AppLogger::currentStackTrace(1).trimmed());
+    } catch (...) {
+    }
 }
 
 GlobalController::GlobalController(QObject *parent)
@@ -179,8 +189,10 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
     co_await announce(progress, QStringLiteral("Reading Device Info..."));
     packageInfo = readPackageInfo();
     const Json appInfo = {{"appVersion", toStd(packageInfo.version)}, {"appBuildNumber", toStd(packageInfo.buildNumber)}};
-    deviceInfo = PlatformHelper::getDeviceInfo(appInfo);
-    deviceInfoUnique = PlatformHelper::getDeviceInfo(appInfo, true);
+    QCoro::Task<Json> facts = PlatformHelper::getDeviceInfo(appInfo);
+    deviceInfo = co_await facts;
+    QCoro::Task<Json> uniqueFacts = PlatformHelper::getDeviceInfo(appInfo, true);
+    deviceInfoUnique = co_await uniqueFacts;
     appLogger().d(QStringLiteral("[CONTROL-CHECK] deviceInfo: ") + mapText(deviceInfo));
 
     co_await announce(progress, QStringLiteral("Initializing Storage..."));

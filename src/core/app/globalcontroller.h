@@ -66,9 +66,10 @@ public:
     // Registers the bundled font families (once). Start-up runs it behind the splash's fade-in.
     static void loadFonts();
 
-    // Logs an error that escaped to the event loop; the program keeps running.
-    static void logUnhandledError(const QString &details);
-    static void logUnhandledAsyncError(const QString &error);
+    // Log an error that escaped to the event loop (or out of a detached task); the program
+    // keeps running. Safe from any thread; never throws.
+    static void logUnhandledError(const QString &details) noexcept;
+    static void logUnhandledAsyncError(const QString &error) noexcept;
 
     explicit GlobalController(QObject *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "app/splashcontroller.h"
 
+#include "app/asynchelper.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
@@ -41,42 +42,34 @@ QCoro::Task<> SplashController::onAnimationEnd()
         if (self)
             self->updateProgress(text, spinner);
     };
-    try {
-        const bool started = co_await global.initialize(progress);
-        if (!started)
-            co_return;
-        // Replacing the splash route disposes of this controller: only locals from here on.
-        NavigationPort::instance().offNamed(GlobalController::appProfile().routeAfterSplash);
-        co_await QCoro::sleepFor(agreementDelay);
-        if (!global.appSettings.eulaAccepted.value_or(false))
-            showAgreement();
-    } catch (const std::exception &error) {
-        GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
-    }
+    const bool started = co_await global.initialize(progress);
+    if (!started)
+        co_return;
+    // Replacing the splash route disposes of this controller: only locals from here on.
+    NavigationPort::instance().offNamed(GlobalController::appProfile().routeAfterSplash);
+    co_await QCoro::sleepFor(agreementDelay);
+    if (!global.appSettings.eulaAccepted.value_or(false))
+        AsyncHelper::detach(showAgreement());
 }
 
 QCoro::Task<> SplashController::showAgreement()
 {
-    try {
-        CustomDialogRequest request;
-        request.content = DialogContent::fromMarkdown(MiscHelper::getAssetString(GlobalController::appProfile().eulaName));
-        request.title = QString();
-        request.textConfirm = AppTranslations::tr(QStringLiteral("eulaAgreeButton"));
-        request.barrierDismissible = false;
-        request.onConfirm = [](const DialogClose &close) {
-            GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
-            global.appSettings.eulaAccepted = true;
-            try {
-                global.persistAppSettings();
-            } catch (const std::exception &error) {
-                GlobalController::appLogger().e(QString::fromUtf8(error.what()));
-            }
-            close(true);
-        };
-        co_await MiscHelper::showCustomDialog(std::move(request));
-    } catch (const std::exception &error) {
-        GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
-    }
+    CustomDialogRequest request;
+    request.content = DialogContent::fromMarkdown(MiscHelper::getAssetString(GlobalController::appProfile().eulaName));
+    request.title = QString();
+    request.textConfirm = AppTranslations::tr(QStringLiteral("eulaAgreeButton"));
+    request.barrierDismissible = false;
+    request.onConfirm = [](const DialogClose &close) {
+        GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+        global.appSettings.eulaAccepted = true;
+        try {
+            global.persistAppSettings();
+        } catch (const std::exception &error) {
+            GlobalController::appLogger().e(QString::fromUtf8(error.what()));
+        }
+        close(true);
+    };
+    co_await MiscHelper::showCustomDialog(std::move(request));
 }
 
 } // namespace kestrova

@@ -26,6 +26,7 @@ public:
     void onReady();
     void updateProgress(const QString &text, bool showSpinner = true);
     // After the fade-in: the instance phase, then the editor, then the agreement until it is accepted.
+    // A failing step ends the task with its error, leaving the splash as it is.
     QCoro::Task<> onAnimationEnd();
 
     static constexpr std::chrono::milliseconds fadeInDuration{1500};

@@ -51,6 +51,7 @@ void LoggerOutput::initialize()
 void LoggerOutput::output(const QStringList &lines)
 {
     static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*m"));
+    const QMutexLocker locked(&_writing);
     for (const QString &line : lines) {
         std::fputs(line.toUtf8().append('\n').constData(), stdout);
         std::fflush(stdout);

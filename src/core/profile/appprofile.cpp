@@ -25,10 +25,9 @@ AppProfile AppProfile::initialize(const QStringList &arguments, const QString &e
     profile.apiUrl = QStringLiteral(KESTROVA_API_URL);
     // Only phone emulators reach the development server by another address.
     if (PlatformHelper::isAndroid() || PlatformHelper::isIOS()) {
-        const Json deviceInfo = PlatformHelper::getDeviceInfo();
-        const Json physical = deviceInfo.value("isPhysicalDevice", Json());
-        profile.apiUrl = rewriteEmulatorApiUrl(profile.apiUrl, fromStd(deviceInfo.value("deviceInfoPlatform", std::string())),
-                                               physical.is_boolean() && physical.get<bool>());
+        profile.apiUrl = rewriteEmulatorApiUrl(profile.apiUrl,
+                                               PlatformHelper::isAndroid() ? QStringLiteral("android") : QStringLiteral("ios"),
+                                               PlatformHelper::isPhysicalDevice());
     }
     profile.apiKey = QStringLiteral(KESTROVA_API_KEY);
     profile.apiKeyName = QStringLiteral("ApiKey");

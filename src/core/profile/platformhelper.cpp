@@ -1,5 +1,6 @@
 #include "profile/platformhelper.h"
 
+#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
@@ -7,6 +8,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
@@ -47,25 +49,28 @@ Json textOrNull(const QMap<QString, QString> &map, const QString &key)
     return map.contains(key) ? Json(toStd(map.value(key))) : Json();
 }
 
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-// Runs a system tool without a console; a non-empty error text fails with `failure` + that text.
-QString runTool(const QString &program, const QStringList &arguments, const char *failure)
+// Resumes once the process has stopped (finished, crashed or never started) or `limit` has
+// passed. The wake-up is queued, so the process is done with its own signals by then.
+QCoro::Task<> waitUntilStopped(QProcess &process, std::chrono::milliseconds limit)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
-    if (!error.isEmpty())
-        throw std::runtime_error(failure + error.toStdString());
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (process.state() == QProcess::NotRunning)
+        co_return;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&process, &QProcess::stateChanged, &wake, [&wake](QProcess::ProcessState state) {
+        if (state == QProcess::NotRunning)
+            wake.start(0);
+    });
+    wake.start(limit);
+    co_await qCoro(&wake, &QTimer::timeout);
 }
-#endif
 
 #if defined(Q_OS_MACOS)
-QString sysctl(const QString &name)
+QCoro::Task<QString> sysctl(QString name)
 {
-    return runTool(QStringLiteral("/usr/sbin/sysctl"), {QStringLiteral("-n"), name},
-                   "Unexpected: getDeviceInfo macOS proc: ").trimmed();
+    QCoro::Task<QString> run = PlatformHelper::runTool(QStringLiteral("/usr/sbin/sysctl"), {QStringLiteral("-n"), name},
+                                                       QStringLiteral("Unexpected: getDeviceInfo macOS proc: "));
+    co_return (co_await run).trimmed();
 }
 #endif
 
@@ -133,6 +138,13 @@ bool PlatformHelper::isWindows()
 #endif
 }
 
+bool PlatformHelper::isPhysicalDevice()
+{
+    if (isNativeDesktop())
+        return true;
+    throw std::runtime_error("Unexpected: Unsupported Platform");
+}
+
 bool PlatformHelper::isLandscape(const QWindow *window)
 {
     const QWindow *top = topWindow(window);
@@ -153,7 +165,23 @@ double PlatformHelper::getDeviceWidth() { return getDeviceSize().width(); }
 
 double PlatformHelper::getDeviceHeight() { return getDeviceSize().height(); }
 
-Json PlatformHelper::getDeviceInfo(const Json &additionalInfo, bool forUnique)
+QCoro::Task<QString> PlatformHelper::runTool(QString program, QStringList arguments, QString failure,
+                                             std::chrono::milliseconds timeLimit)
+{
+    QProcess process;
+    process.start(program, arguments);
+    co_await waitUntilStopped(process, timeLimit);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        co_await waitUntilStopped(process, timeLimit);
+    }
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!error.isEmpty())
+        throw std::runtime_error((failure + error).toStdString());
+    co_return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QCoro::Task<Json> PlatformHelper::getDeviceInfo(Json additionalInfo, bool forUnique)
 {
     Json info = Json::object();
 #if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
@@ -169,11 +197,12 @@ Json PlatformHelper::getDeviceInfo(const Json &additionalInfo, bool forUnique)
         info["version"] = textOrNull(release, QStringLiteral("VERSION"));
     }
 #elif defined(Q_OS_WIN)
-    const QString output = runTool(QStringLiteral("C:\\Windows\\System32\\wbem\\WMIC.exe"),
-                                   {QStringLiteral("OS"), QStringLiteral("GET"), QStringLiteral("SerialNumber,"),
-                                    QStringLiteral("Caption,"), QStringLiteral("OSArchitecture"),
-                                    QStringLiteral("/format:list")},
-                                   "Unexpected: getDeviceInfo Windows proc: ");
+    QCoro::Task<QString> run = runTool(QStringLiteral("C:\\Windows\\System32\\wbem\\WMIC.exe"),
+                                       {QStringLiteral("OS"), QStringLiteral("GET"), QStringLiteral("SerialNumber,"),
+                                        QStringLiteral("Caption,"), QStringLiteral("OSArchitecture"),
+                                        QStringLiteral("/format:list")},
+                                       QStringLiteral("Unexpected: getDeviceInfo Windows proc: "));
+    const QString output = co_await run;
     const WindowsOsInfo os = parseWindowsOsInfo(output);
     info["deviceInfoPlatform"] = "windows";
     info["serialNumber"] = toStd(os.serialNumber);
@@ -184,10 +213,10 @@ Json PlatformHelper::getDeviceInfo(const Json &additionalInfo, bool forUnique)
         info["numberOfCores"] = QThread::idealThreadCount();
     }
 #elif defined(Q_OS_MACOS)
-    const QString platformReport = runTool(QStringLiteral("/usr/sbin/ioreg"),
-                                           {QStringLiteral("-rd1"), QStringLiteral("-c"),
-                                            QStringLiteral("IOPlatformExpertDevice")},
-                                           "Unexpected: getDeviceInfo macOS proc: ");
+    QCoro::Task<QString> run = runTool(QStringLiteral("/usr/sbin/ioreg"),
+                                       {QStringLiteral("-rd1"), QStringLiteral("-c"), QStringLiteral("IOPlatformExpertDevice")},
+                                       QStringLiteral("Unexpected: getDeviceInfo macOS proc: "));
+    const QString platformReport = co_await run;
     QString guid;
     for (const QString &line : trimmedLines(platformReport)) {
         if (line.startsWith(QLatin1String("\"IOPlatformUUID\"")))
@@ -197,11 +226,11 @@ Json PlatformHelper::getDeviceInfo(const Json &additionalInfo, bool forUnique)
     info["systemGUID"] = toStd(guid);
     if (!forUnique) {
         info["computerName"] = toStd(QSysInfo::machineHostName());
-        info["hostName"] = toStd(sysctl(QStringLiteral("kern.hostname")));
+        info["hostName"] = toStd(co_await sysctl(QStringLiteral("kern.hostname")));
         info["kernelVersion"] = toStd(QSysInfo::kernelVersion());
-        info["memorySize"] = sysctl(QStringLiteral("hw.memsize")).toLongLong();
-        info["model"] = toStd(sysctl(QStringLiteral("hw.model")));
-        info["osRelease"] = toStd(sysctl(QStringLiteral("kern.osrelease")));
+        info["memorySize"] = (co_await sysctl(QStringLiteral("hw.memsize"))).toLongLong();
+        info["model"] = toStd(co_await sysctl(QStringLiteral("hw.model")));
+        info["osRelease"] = toStd(co_await sysctl(QStringLiteral("kern.osrelease")));
     }
 #else
     Q_UNUSED(forUnique);
@@ -211,25 +240,28 @@ Json PlatformHelper::getDeviceInfo(const Json &additionalInfo, bool forUnique)
         for (const auto &[key, value] : additionalInfo.items())
             info[key] = value;
     }
-    return info;
+    co_return info;
 }
 
-QString PlatformHelper::windowsTroubleshootGetId(const std::function<QString(const QStringList &)> &chooseAddress)
+QCoro::Task<QString> PlatformHelper::windowsTroubleshootGetId(AddressChooser chooseAddress)
 {
 #if defined(Q_OS_WIN)
-    const QString output = runTool(QStringLiteral("C:\\Windows\\System32\\netsh.exe"),
-                                   {QStringLiteral("interface"), QStringLiteral("ip"), QStringLiteral("show"),
-                                    QStringLiteral("address")},
-                                   "Unexpected: getId Windows proc: ");
-    const QStringList addresses = parseWindowsIpv4Addresses(output);
+    QCoro::Task<QString> run = runTool(QStringLiteral("C:\\Windows\\System32\\netsh.exe"),
+                                       {QStringLiteral("interface"), QStringLiteral("ip"), QStringLiteral("show"),
+                                        QStringLiteral("address")},
+                                       QStringLiteral("Unexpected: getId Windows proc: "));
+    const QStringList addresses = parseWindowsIpv4Addresses(co_await run);
     if (addresses.isEmpty())
-        return {};
+        co_return QString();
     if (addresses.size() == 1)
-        return addresses.first();
-    return chooseAddress ? chooseAddress(addresses) : QString();
+        co_return addresses.first();
+    if (!chooseAddress)
+        co_return QString();
+    QCoro::Task<QString> chosen = chooseAddress(addresses);
+    co_return co_await chosen;
 #else
     Q_UNUSED(chooseAddress);
-    return {};
+    co_return QString();
 #endif
 }
 

@@ -2,11 +2,13 @@
 
 #include "common/json.h"
 
+#include <QCoro/QCoroTask>
 #include <QMap>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 class QWindow;
@@ -24,6 +26,9 @@ public:
     static bool isIOS();
     static bool isMacOS();
     static bool isWindows();
+    // The "isPhysicalDevice" fact, asked before the event loop runs: false on an emulator or a
+    // simulator. Throws std::runtime_error where the facts are not supported.
+    static bool isPhysicalDevice();
 
     // The given window, or the application's current top window, is wider than high.
     static bool isLandscape(const QWindow *window = nullptr);
@@ -32,12 +37,21 @@ public:
     static double getDeviceHeight();
 
     // Device facts of this platform; the identifying subset when forUnique. The entries of
-    // additionalInfo (an object) are added last. Throws std::runtime_error on an unsupported platform.
-    static Json getDeviceInfo(const Json &additionalInfo = Json::object(), bool forUnique = false);
+    // additionalInfo (an object) are added last. Fails with std::runtime_error on an unsupported
+    // platform or when a system tool reports an error.
+    static QCoro::Task<Json> getDeviceInfo(Json additionalInfo = Json::object(), bool forUnique = false);
 
     // One IPv4 address of this Windows machine, or "" (always "" elsewhere). With two or more
     // addresses `chooseAddress` picks one (an empty answer means none was chosen).
-    static QString windowsTroubleshootGetId(const std::function<QString(const QStringList &)> &chooseAddress);
+    using AddressChooser = std::function<QCoro::Task<QString>(QStringList addresses)>;
+    static QCoro::Task<QString> windowsTroubleshootGetId(AddressChooser chooseAddress);
+
+    // Runs a system tool while the event loop goes on, and answers its standard output. A tool
+    // still running after `timeLimit` is stopped and what it wrote so far is used; one that
+    // cannot be started answers "". Any error text fails with `failure` followed by that text.
+    static constexpr std::chrono::milliseconds toolTimeLimit{10000};
+    static QCoro::Task<QString> runTool(QString program, QStringList arguments, QString failure,
+                                        std::chrono::milliseconds timeLimit = toolTimeLimit);
 
     // Parsers of the Windows tools' output, kept pure so they are tested on every platform.
     struct WindowsOsInfo

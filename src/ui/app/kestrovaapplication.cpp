@@ -8,7 +8,8 @@ namespace {
 
 QtMessageHandler toolkitHandler = nullptr;
 
-void logToolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Called from any thread, often from code that cannot take an exception: it never throws.
+void logToolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) noexcept
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         GlobalController::logUnhandledError(message);

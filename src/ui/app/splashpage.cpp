@@ -1,5 +1,6 @@
 #include "app/splashpage.h"
 
+#include "app/asynchelper.h"
 #include "app/splashcontroller.h"
 
 #include <QFontMetrics>
@@ -39,7 +40,7 @@ SplashPage::SplashPage(SplashController &controller, const QString &logoPath, QW
     connect(&_fadeIn, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(&_fadeIn, &QVariantAnimation::finished, this, [this] {
         if (_controller)
-            _controller->onAnimationEnd();
+            AsyncHelper::detach(_controller->onAnimationEnd());
     });
 
     _spin.setStartValue(0.0);

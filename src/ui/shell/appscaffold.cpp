@@ -1,5 +1,6 @@
 #include "shell/appscaffold.h"
 
+#include "app/asynchelper.h"
 #include "app/globalcontroller.h"
 #include "dialogs/blurhelper.h"
 #include "dialogs/dialogoverlay.h"
@@ -331,7 +332,7 @@ void AppScaffold::paintEvent(QPaintEvent *)
 
 void AppScaffold::showAboutBox()
 {
-    AboutBox::show(_profile, _controller.packageInfo);
+    AsyncHelper::detach(AboutBox::show(_profile, _controller.packageInfo));
 }
 
 } // namespace kestrova

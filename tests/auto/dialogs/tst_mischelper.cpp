@@ -1,7 +1,14 @@
-#include "kestrovatest.h"
+#include "kestrovauitest.h"
 
+#include "dialogs/customdialog.h"
+#include "dialogs/snackbar.h"
+#include "dialogs/snackbarqueue.h"
+#include "dialogs/widgetdialogport.h"
 #include "misc/mischelper.h"
-#include "misc/scripteddialogport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace kestrova;
 
@@ -10,15 +17,41 @@ class TestMiscHelper : public QObject
     Q_OBJECT
 
 private:
-    ScriptedDialogPort port;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<WidgetDialogPort> port;
+
+    CustomDialog *topDialog() const { return qobject_cast<CustomDialog *>(port->topOverlay()); }
+    QStringList buttonLabels() const
+    {
+        QStringList labels;
+        for (const QPushButton *b : topDialog()->buttons())
+            labels << b->text();
+        return labels;
+    }
+    QPushButton *button(const QString &label) const
+    {
+        for (QPushButton *b : topDialog()->buttons()) {
+            if (b->text() == label)
+                return b;
+        }
+        return nullptr;
+    }
 
 private Q_SLOTS:
     void init()
     {
-        port = ScriptedDialogPort();
-        MiscHelper::setDialogPort(&port);
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        window->show();
+        port = std::make_unique<WidgetDialogPort>(QStringLiteral("Kestrova"), window.get());
+        MiscHelper::setDialogPort(port.get());
     }
-    void cleanup() { MiscHelper::setDialogPort(nullptr); }
+    void cleanup()
+    {
+        MiscHelper::setDialogPort(nullptr);
+        port.reset();
+        window.reset();
+    }
 
     void formatDouble_data()
     {
@@ -65,40 +98,75 @@ private Q_SLOTS:
         QCOMPARE(request.resolvedTitle(QStringLiteral("Kestrova")), QString());
     }
 
-    void scriptedAnswers()
+    // The ready-made forms, through the dialogs the application installs.
+    void readyMadeFormsAnswer()
     {
-        port.answers = {ScriptedDialogPort::answer(QString()), ScriptedDialogPort::dismiss(),
-                        ScriptedDialogPort::pressConfirm()};
-        QCOMPARE(QCoro::waitFor(MiscHelper::showInputDialog(QStringLiteral("old"), QStringLiteral("Name"))),
-                 std::optional<QString>(QString()));
-        QCOMPARE(QCoro::waitFor(MiscHelper::showConfirmDialog(QStringLiteral("Sure?"))), std::optional<bool>());
-        QCOMPARE(QCoro::waitFor(MiscHelper::showConfirmDialog(QStringLiteral("Sure?"))), std::optional<bool>(true));
-        QCOMPARE(port.shown.size(), 3);
-        QCOMPARE(port.shown.at(1).buttons, QStringList({"Cancel", "OK"}));
+        auto input = MiscHelper::showInputDialog(QStringLiteral("old"), QStringLiteral("Name"));
+        QCOMPARE(topDialog()->titleText(), QStringLiteral("Name"));
+        auto *field = topDialog()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("old"));
+        field->clear();
+        button(QStringLiteral("OK"))->click();
+        QCOMPARE(QCoro::waitFor(input), std::optional<QString>(QString()));
+
+        auto cancelled = MiscHelper::showConfirmDialog(QStringLiteral("Sure?"));
+        QCOMPARE(topDialog()->titleText(), QStringLiteral("Kestrova"));
+        QCOMPARE(buttonLabels(), QStringList({"Cancel", "OK"}));
+        QTest::mouseClick(topDialog(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!cancelled.isReady()); // not closed by a tap outside
+        button(QStringLiteral("Cancel"))->click();
+        QCOMPARE(QCoro::waitFor(cancelled), std::optional<bool>());
+
+        auto confirmed = MiscHelper::showConfirmDialog(QStringLiteral("Sure?"), QStringLiteral("Close"));
+        QCOMPARE(topDialog()->titleText(), QStringLiteral("Close"));
+        button(QStringLiteral("OK"))->click();
+        QCOMPARE(QCoro::waitFor(confirmed), std::optional<bool>(true));
+
+        auto info = MiscHelper::showInfoDialog(QStringLiteral("Done"));
+        QCOMPARE(topDialog()->titleText(), QStringLiteral("Kestrova"));
+        QCOMPARE(buttonLabels(), QStringList({"OK"}));
+        QTest::mouseClick(topDialog(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!info.isReady());
+        button(QStringLiteral("OK"))->click();
+        QCoro::waitFor(info);
     }
 
     void confirmRunsOnConfirmWhichCloses()
     {
-        port.answers = {ScriptedDialogPort::pressConfirm()};
         CustomDialogRequest request;
         request.title = QString();
         request.onConfirm = [](const DialogClose &close) { close(QVariant(42)); };
-        const DialogResult result = QCoro::waitFor(MiscHelper::showCustomDialog(request));
-        QCOMPARE(result, DialogResult(QVariant(42)));
-        QCOMPARE(port.shown.first().title, std::optional<QString>(QString()));
+        auto task = MiscHelper::showCustomDialog(request);
+        QCOMPARE(topDialog()->titleText(), QString());
+        QCOMPARE(buttonLabels(), QStringList({"OK"}));
+        button(QStringLiteral("OK"))->click();
+        QCOMPARE(QCoro::waitFor(task), DialogResult(QVariant(42)));
     }
 
     void progressAndNotices()
     {
         MiscHelper::showProgressDialog();
-        QVERIFY(port.progressVisible);
-        QCOMPARE(port.shown.last().text, QStringLiteral("Please Wait..."));
+        auto *progress = topDialog();
+        QVERIFY(progress);
+        QCOMPARE(progress->titleText(), QStringLiteral("Kestrova"));
+        QVERIFY(progress->buttons().isEmpty());
+        QStringList texts;
+        for (const QLabel *label : progress->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Please Wait...")), qPrintable(texts.join(QLatin1Char('|'))));
         MiscHelper::closeProgressDialog();
-        QVERIFY(!port.progressVisible);
+        QVERIFY(progress->isFinished());
+
         MiscHelper::showSnackbar(QStringLiteral("Saved"));
         MiscHelper::showSnackbar(QStringLiteral("Broken"), MiscHelperSnackbarTypes::error);
-        QCOMPARE(port.snackbars.size(), 2);
-        QCOMPARE(port.snackbars.at(1).type, MiscHelperSnackbarTypes::error);
+        SnackbarQueue *snackbars = port->snackbars();
+        QCOMPARE(snackbars->current()->message(), QStringLiteral("Saved"));
+        QCOMPARE(snackbars->current()->type(), MiscHelperSnackbarTypes::info);
+        QCOMPARE(snackbars->pending(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(snackbars->current() ? snackbars->current()->message() : QString(),
+                                  QStringLiteral("Broken"), 20000);
+        QCOMPARE(snackbars->current()->type(), MiscHelperSnackbarTypes::error);
     }
 
     void missingAssetFails()
@@ -114,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-KESTROVA_CORE_TEST_MAIN(TestMiscHelper)
+KESTROVA_UI_TEST_MAIN(TestMiscHelper)
 #include "tst_mischelper.moc"

@@ -3,7 +3,23 @@
 #include "profile/appprofile.h"
 #include "profile/platformhelper.h"
 
+#include <QElapsedTimer>
+
 using namespace kestrova;
+
+namespace {
+
+// QCoro::waitFor never returns from a task that fails: the test waits on this instead.
+QCoro::Task<> capture(QCoro::Task<QString> task, QString &answer, QString &error)
+{
+    try {
+        answer = co_await task;
+    } catch (const std::runtime_error &raised) {
+        error = QString::fromUtf8(raised.what());
+    }
+}
+
+} // namespace
 
 class TestProfile : public QObject
 {
@@ -129,15 +145,52 @@ private Q_SLOTS:
     void linuxDeviceFacts()
     {
         const Json extra = {{"appVersion", "1.0.0"}, {"appBuildNumber", "1"}};
-        const Json unique = PlatformHelper::getDeviceInfo(extra, true);
+        const Json unique = QCoro::waitFor(PlatformHelper::getDeviceInfo(extra, true));
         std::vector<std::string> keys;
         for (const auto &[key, value] : unique.items())
             keys.push_back(key);
         QCOMPARE(keys, (std::vector<std::string>{"deviceInfoPlatform", "machineId", "appVersion", "appBuildNumber"}));
         QCOMPARE(unique["deviceInfoPlatform"], Json("linux"));
-        const Json full = PlatformHelper::getDeviceInfo();
+        const Json full = QCoro::waitFor(PlatformHelper::getDeviceInfo());
         QVERIFY(full.contains("name") && full.contains("variant") && full.contains("version"));
         QVERIFY(full["name"].is_string());
+    }
+
+    void systemToolRunsBesideTheEventLoop_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("output") << "/bin/sh" << "echo 'SerialNumber=7'" << "SerialNumber=7\n" << "";
+        QTest::newRow("error text fails") << "/bin/sh" << "echo out; echo oops >&2" << "" << "Unexpected: tool: oops\n";
+        QTest::newRow("hung tool stopped at its limit") << "/bin/sh" << "echo partial; exec sleep 120" << "partial\n" << "";
+        QTest::newRow("missing tool answers nothing") << "/nonexistent/tool" << "" << "" << "";
+    }
+
+    void systemToolRunsBesideTheEventLoop()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QString, output);
+        QFETCH(QString, failure);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        QString answer;
+        QString error;
+        QCoro::waitFor(capture(PlatformHelper::runTool(program, {QStringLiteral("-c"), script},
+                                                       QStringLiteral("Unexpected: tool: "), std::chrono::milliseconds(1500)),
+                               answer, error));
+        QCOMPARE(answer, output);
+        QCOMPARE(error, failure);
+        // Far below the hung tool's own two minutes.
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        if (QByteArray(QTest::currentDataTag()) == "hung tool stopped at its limit")
+            QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the event loop went on meanwhile
     }
 };
 
