@@ -1,5 +1,6 @@
 #include "app/approutes.h"
 #include "app/apppages.h"
+#include "app/appstyle.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "app/kestrovaapplication.h"
@@ -53,7 +54,8 @@ void installStartupProbe(QApplication &app, const QString &routeAfterSplash)
 int main(int argc, char *argv[])
 {
     KestrovaApplication app(argc, argv);
-    QApplication::setStyle(AppThemeData::styleName());
+    auto *style = new AppStyle;
+    QApplication::setStyle(style);
     try {
         GlobalController::staticInitialize(app.arguments(), edition);
     } catch (const std::exception &error) {
@@ -63,6 +65,8 @@ int main(int argc, char *argv[])
     const AppProfile &profile = GlobalController::appProfile();
     GlobalController &global = *ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     QApplication::setPalette(global.themeData().palette);
+    style->setTheme(global.themeData());
+    QObject::connect(&global, &GlobalController::themeChanged, style, &AppStyle::setTheme);
 
     MainWindow window(profile);
     AppWindowBorder *border =
