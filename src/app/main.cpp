@@ -1,6 +1,7 @@
 #include "app/approutes.h"
 #include "app/asynchelper.h"
 #include "app/apppages.h"
+#include "app/appstyle.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "app/kestrovaapplication.h"
@@ -54,7 +55,8 @@ void installStartupProbe(QApplication &app, const QString &routeAfterSplash)
 int main(int argc, char *argv[])
 {
     KestrovaApplication app(argc, argv);
-    QApplication::setStyle(AppThemeData::styleName());
+    auto *style = new AppStyle;
+    QApplication::setStyle(style);
     try {
         GlobalController::staticInitialize(app.arguments(), edition);
     } catch (const std::exception &error) {
@@ -64,6 +66,8 @@ int main(int argc, char *argv[])
     const AppProfile &profile = GlobalController::appProfile();
     GlobalController &global = *ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     QApplication::setPalette(global.themeData().palette);
+    style->setTheme(global.themeData());
+    QObject::connect(&global, &GlobalController::themeChanged, style, &AppStyle::setTheme);
 
     MainWindow window(profile);
     AppWindowBorder *border =

@@ -6,10 +6,15 @@ namespace kestrova {
 
 namespace {
 
-void close(QObject *instance)
+// Runs the closing step and frees the controller once control is back in the event loop:
+// navigation often starts inside one of the controller's own signals or slots.
+void dispose(std::unique_ptr<QObject> instance, bool closing)
 {
-    if (auto *controller = qobject_cast<BaseController *>(instance))
+    if (!instance)
+        return;
+    if (auto *controller = qobject_cast<BaseController *>(instance.get()); controller && closing)
         controller->onClose();
+    instance.release()->deleteLater();
 }
 
 } // namespace
@@ -27,8 +32,7 @@ void ControllerRegistry::removeRoute(const QString &route)
             // Detach first: a closing step may look controllers up.
             std::unique_ptr<QObject> instance = std::move(it->second.instance);
             it = _entries.erase(it);
-            if (instance)
-                close(instance.get());
+            dispose(std::move(instance), true);
         } else {
             ++it;
         }
@@ -39,10 +43,8 @@ void ControllerRegistry::clear()
 {
     auto entries = std::move(_entries);
     _entries.clear();
-    for (auto &[type, entry] : entries) {
-        if (!entry.route.isEmpty() && entry.instance)
-            close(entry.instance.get());
-    }
+    for (auto &[type, entry] : entries)
+        dispose(std::move(entry.instance), !entry.route.isEmpty());
 }
 
 } // namespace kestrova

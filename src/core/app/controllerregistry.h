@@ -70,9 +70,10 @@ public:
         return *static_cast<T *>(entry.instance.get());
     }
 
-    // Closes and removes what the route's binding registered.
+    // Closes and removes what the route's binding registered; the instances are deleted
+    // later, so a controller may navigate away from inside its own signal.
     void removeRoute(const QString &route);
-    // Closes route-scoped and removes every entry (tests).
+    // Closes route-scoped and removes every entry, deleted later like above (tests).
     void clear();
 
 private:

@@ -119,6 +119,8 @@ QString GlobalController::documentsDirectory()
 void GlobalController::staticInitialize(const QStringList &arguments, const QString &edition)
 {
     const AppProfile &profile = _appProfile.set(AppProfile::initialize(arguments, edition));
+    // Window titles and the about box name the edition as its users know it.
+    QGuiApplication::setApplicationDisplayName(profile.appTitle);
 
     const QString directory = documentsDirectory();
     if (directory.isEmpty() || !QDir().mkpath(directory))
@@ -213,6 +215,11 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
 
     co_await announce(progress, QStringLiteral("Preparing Theme..."));
     changeTheme(appSettings.themeName, appSettings.themeMode, false);
+
+    // Desktop builds have no sign-in service to register yet; the main edition still
+    // announces the step, the remote edition never shows it.
+    if (profile.profileMode == ProfileModes::main)
+        co_await announce(progress, QStringLiteral("Configuring Sign In..."));
 
     co_return true;
 }

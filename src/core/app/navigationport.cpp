@@ -17,7 +17,6 @@ NavigationPort &NavigationPort::instance()
 void NavigationPort::toNamed(const QString &name, const QVariantMap &arguments)
 {
     push(name, arguments);
-    routeChanged();
 }
 
 void NavigationPort::offNamed(const QString &name, const QVariantMap &arguments)
@@ -26,7 +25,6 @@ void NavigationPort::offNamed(const QString &name, const QVariantMap &arguments)
     push(name, arguments);
     if (below >= 0)
         removeAt(below);
-    routeChanged();
 }
 
 void NavigationPort::back()
@@ -34,7 +32,6 @@ void NavigationPort::back()
     if (_stack.size() < 2)
         return;
     removeAt(int(_stack.size()) - 1);
-    routeChanged();
 }
 
 QString NavigationPort::currentRoute() const
@@ -62,12 +59,15 @@ void NavigationPort::push(const QString &name, const QVariantMap &arguments)
     if (page->binding)
         page->binding(name);
     _stack.append({name, arguments});
+    // Pages built for the new route read the current route: set it first.
+    routeChanged();
     Q_EMIT pushed(name, arguments);
 }
 
 void NavigationPort::removeAt(int index)
 {
     const QString name = _stack.takeAt(index).name;
+    routeChanged();
     Q_EMIT removed(index);
     const bool stillShown = std::any_of(_stack.cbegin(), _stack.cend(),
                                         [&name](const Route &route) { return route.name == name; });

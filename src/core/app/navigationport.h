@@ -39,9 +39,9 @@ public:
     void reset();
 
 Q_SIGNALS:
-    // A route was added on top of the stack.
+    // A route was added on top of the stack; the global controller's currentRoute names it already.
     void pushed(const QString &name, const QVariantMap &arguments);
-    // The route at `index` left the stack.
+    // The route at `index` left the stack; currentRoute names the new top already.
     void removed(int index);
 
 private:

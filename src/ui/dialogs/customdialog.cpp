@@ -20,6 +20,7 @@ constexpr int minCardWidth = 280;
 constexpr int maxCardWidth = 560;
 constexpr int horizontalInset = 40;
 constexpr int verticalInset = 24;
+constexpr int titleMargin = 24;
 
 } // namespace
 
@@ -34,12 +35,15 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(12);
 
-    const QString title = request.resolvedTitle(appTitle);
-    if (!title.isEmpty()) {
-        _title = new QLabel(title, _card);
+    _titleText = request.resolvedTitle(appTitle);
+    if (!_titleText.isEmpty()) {
+        // One line; layoutCard() cuts a title wider than the card with an ellipsis.
+        _title = new QLabel(_titleText, _card);
+        _title->setObjectName(QStringLiteral("dialogTitle"));
+        _title->setTextFormat(Qt::PlainText);
         _title->setAlignment(Qt::AlignCenter);
-        _title->setWordWrap(true);
-        _title->setContentsMargins(24, 0, 24, 0);
+        _title->setContentsMargins(titleMargin, 0, titleMargin, 0);
+        _title->setToolTip(_titleText);
         QFont font = _title->font();
         font.setPointSizeF(font.pointSizeF() * 1.4);
         font.setBold(true);
@@ -81,7 +85,7 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
 
 QString CustomDialog::titleText() const
 {
-    return _title ? _title->text() : QString();
+    return _titleText;
 }
 
 QRect CustomDialog::cardGeometry() const
@@ -94,7 +98,12 @@ void CustomDialog::layoutCard()
     if (!_content)
         return;
     const int maxWidth = std::max(1, std::min(maxCardWidth, width() - 2 * horizontalInset));
+    // The whole title takes part in the card's width; what still does not fit is cut.
+    if (_title)
+        _title->setText(_titleText);
     const int cardWidth = std::clamp(_card->sizeHint().width(), std::min(minCardWidth, maxWidth), maxWidth);
+    if (_title)
+        _title->setText(_title->fontMetrics().elidedText(_titleText, Qt::ElideRight, cardWidth - 2 * titleMargin));
     // The content scrolls when the card would be taller than the window allows.
     const int contentHeight = DialogStyle::contentHeight(_content, cardWidth);
     _scroll->setFixedHeight(0);

@@ -18,7 +18,7 @@ class CustomDialog : public DialogOverlay
 public:
     CustomDialog(QWidget *host, const CustomDialogRequest &request, const QString &appTitle);
 
-    // Empty when the dialog has no title bar.
+    // The whole title, empty when the dialog has no title bar.
     QString titleText() const;
     QList<QPushButton *> buttons() const { return _buttons; }
     QWidget *content() const { return _content; }
@@ -29,6 +29,7 @@ protected:
 
 private:
     QFrame *_card;
+    QString _titleText;
     QLabel *_title = nullptr;
     QScrollArea *_scroll;
     QWidget *_content;

@@ -38,7 +38,7 @@ QWidget *DialogStyle::textContent(const QString &text, bool markdown, QWidget *p
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(true);
-    label->setContentsMargins(24, 0, 24, 0);
+    label->setContentsMargins(textMargin, 0, textMargin, 0);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return label;
 }

@@ -12,6 +12,9 @@ namespace kestrova {
 class DialogStyle
 {
 public:
+    // Left and right of a dialog's text content.
+    static constexpr int textMargin = 8;
+
     // A rounded card filled with the window's base colour.
     static void styleCard(QFrame *card, int radius);
     // Outlined button with a bold label and 6 of space above and below.

@@ -12,6 +12,8 @@ SnackbarQueue::SnackbarQueue(std::function<QWidget *()> host, QObject *parent)
     , _timer(new QTimer(this))
 {
     _timer->setSingleShot(true);
+    // A coarse timer may end a notice up to 5 % early; each one gets its full duration.
+    _timer->setTimerType(Qt::PreciseTimer);
     connect(_timer, &QTimer::timeout, this, [this] {
         delete _current;
         showNext();

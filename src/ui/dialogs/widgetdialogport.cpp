@@ -2,6 +2,7 @@
 
 #include "dialogs/bottomsheet.h"
 #include "dialogs/customdialog.h"
+#include "dialogs/dialogstyle.h"
 #include "dialogs/progressspinner.h"
 #include "dialogs/snackbarqueue.h"
 #include "i18n/apptranslations.h"
@@ -29,7 +30,7 @@ QWidget *inputContent(const QString &initialText, const QString &helperText, QPo
 {
     auto *content = new QWidget(parent);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 0, 24, 0);
+    column->setContentsMargins(DialogStyle::textMargin, 0, DialogStyle::textMargin, 0);
     auto *edit = new QLineEdit(initialText, content);
     edit->selectAll();
     QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::PopupFocusReason); });
@@ -51,7 +52,7 @@ QWidget *progressContent(const QString &text, QWidget *parent)
 {
     auto *content = new QWidget(parent);
     auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(24, 0, 24, 8);
+    row->setContentsMargins(DialogStyle::textMargin, 0, DialogStyle::textMargin, 8);
     row->setSpacing(16);
     row->addWidget(new ProgressSpinner(content, 4));
     auto *label = new QLabel(text, content);

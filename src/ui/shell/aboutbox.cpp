@@ -1,13 +1,15 @@
 #include "shell/aboutbox.h"
 
 #include "app/approutes.h"
+#include "app/licenseregistry.h"
 #include "app/navigationport.h"
+#include "dialogs/dialogstyle.h"
 #include "misc/mischelper.h"
 #include "shell/pressgesturefilter.h"
 #include "shell/shellhooks.h"
 #include "widgets/materialicon.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,7 @@ namespace kestrova {
 namespace {
 
 const QString viewChangeLogAnswer = QStringLiteral("viewChangeLog");
+const QString viewLicensesAnswer = QStringLiteral("viewLicenses");
 const QString demoRunAnswer = QStringLiteral("demoRun");
 
 QLabel *line(const QString &text, int pixelSize, QWidget *parent)
@@ -51,9 +54,7 @@ QWidget *aboutContent(const AppProfile &profile, const PackageInfo &package, QWi
         logo->setFixedHeight(0); // no artwork in this build
     }
     column->addWidget(logo);
-    const QString name = QCoreApplication::applicationName().isEmpty() ? profile.appTitle
-                                                                        : QCoreApplication::applicationName();
-    column->addWidget(line(name, 28, content));
+    column->addWidget(line(QGuiApplication::applicationDisplayName(), 28, content));
     column->addSpacing(8);
     column->addWidget(line(QStringLiteral("Version: ") + package.version, 14, content));
     column->addSpacing(4);
@@ -95,6 +96,48 @@ QWidget *aboutContent(const AppProfile &profile, const PackageInfo &package, QWi
     return content;
 }
 
+// Each notice under its label, in the order registered.
+QWidget *licenseContent(const QList<std::pair<QString, QString>> &notices, QWidget *parent)
+{
+    auto *content = new QWidget(parent);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(DialogStyle::textMargin, 0, DialogStyle::textMargin, 8);
+    column->setSpacing(8);
+    for (const auto &[label, text] : notices) {
+        auto *heading = new QLabel(label, content);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        auto *notice = new QLabel(text, content);
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(notice);
+        column->addSpacing(8);
+    }
+    return content;
+}
+
+QCoro::Task<> showLicenses()
+{
+    // The notices are read only now that they are asked for.
+    QList<std::pair<QString, QString>> notices;
+    try {
+        for (const LicenseRegistry::Entry &entry : LicenseRegistry::entries())
+            notices.append({entry.label, MiscHelper::getAssetString(entry.assetName)});
+    } catch (const std::exception &error) {
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+        co_return;
+    }
+    CustomDialogRequest request;
+    request.title = QStringLiteral("Licenses");
+    request.content.build = [notices](QWidget *parent, const DialogClose &) { return licenseContent(notices, parent); };
+    request.textConfirm = QStringLiteral("Close");
+    request.onConfirm = [](const DialogClose &close) { close(std::nullopt); };
+    co_await MiscHelper::showCustomDialog(std::move(request));
+}
+
 QCoro::Task<> showChangeLog(AppProfile profile)
 {
     CustomDialogRequest request;
@@ -121,6 +164,7 @@ QCoro::Task<> AboutBox::show(AppProfile profile, PackageInfo package)
     };
     request.customActions = {
         {QStringLiteral("View Change Log"), [](const DialogClose &close) { close(QVariant(viewChangeLogAnswer)); }},
+        {QStringLiteral("View Licenses"), [](const DialogClose &close) { close(QVariant(viewLicensesAnswer)); }},
         {QStringLiteral("Export Log"), [](const DialogClose &) { Q_EMIT ShellHooks::instance().exportLogRequested(); }},
     };
     request.textConfirm = QStringLiteral("Close");
@@ -131,6 +175,9 @@ QCoro::Task<> AboutBox::show(AppProfile profile, PackageInfo package)
     if (answer->toString() == viewChangeLogAnswer) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
         co_await showChangeLog(std::move(profile));
+    } else if (answer->toString() == viewLicensesAnswer) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
+        co_await showLicenses();
     } else if (answer->toString() == demoRunAnswer) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(demoRunDelayMs));
         try {

@@ -7,11 +7,13 @@
 
 namespace kestrova {
 
-// The drawer's About box: logo, version, build, legal line and contact address, with the
-// change log and the log export. Three taps and a long press on "Build: " start the demo run.
+// The drawer's About box: logo, application name, version, build, legal line and contact
+// address, with the change log, the licence notices and the log export. Three taps and a
+// long press on "Build: " start the demo run.
 class AboutBox
 {
 public:
+    // From closing the box to the change log or the licences it was closed for.
     static constexpr int changeLogDelayMs = 500;
     static constexpr int demoRunDelayMs = 300;
 

@@ -109,6 +109,7 @@ void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QS
     entry->setCursor(Qt::PointingHandCursor);
     entry->setFixedHeight(48);
     entry->setProperty("route", route);
+    entry->setProperty("marked", marked);
     entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 16px; border: none; color: %1;"
                                         " background: %2; font-size: 14px; }"
                                         "QPushButton:hover { background: rgba(255,255,255,20); }")
@@ -142,7 +143,22 @@ QStringList AppDrawer::entryRoutes() const
 
 QString AppDrawer::markedRoute() const
 {
-    return _routes.contains(_controller.currentRoute.value_or(QString())) ? *_controller.currentRoute : QString();
+    for (int i = 0; i < _entries->count(); ++i) {
+        const QWidget *entry = _entries->itemAt(i)->widget();
+        if (entry && entry->property("marked").toBool())
+            return entry->property("route").toString();
+    }
+    return {};
+}
+
+QStringList AppDrawer::entryTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < _entries->count(); ++i) {
+        if (const auto *entry = qobject_cast<const QPushButton *>(_entries->itemAt(i)->widget()))
+            texts << entry->text().trimmed();
+    }
+    return texts;
 }
 
 void AppDrawer::navigateTo(const QString &route, bool fromDrawer)

@@ -36,6 +36,9 @@ public:
     void navigateTo(const QString &route, bool fromDrawer = true);
 
     QStringList entryRoutes() const;
+    // The texts of the entries, top to bottom.
+    QStringList entryTexts() const;
+    // The route of the entry drawn marked, empty when none is.
     QString markedRoute() const;
 
 Q_SIGNALS:

@@ -179,7 +179,11 @@ void AppScaffold::rebuildTitle()
             _titleRow->setParent(this);
         if (_remoteIndicator)
             _remoteIndicator->setParent(this);
-        delete _title;
+        // Later: the rebuild may run from inside the old title's own tap or long press.
+        _appBarLayout->removeWidget(_title);
+        _title->hide();
+        _title->disconnect(this);
+        _title->deleteLater();
         _titleLabel = nullptr;
     }
     QWidget *row = _titleRow;

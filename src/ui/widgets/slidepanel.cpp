@@ -1,6 +1,9 @@
 #include "widgets/slidepanel.h"
 
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
 #include "theme/appthemes.h"
+#include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
 #include "widgets/transparentscrollarea.h"
 
@@ -34,7 +37,6 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
     , _grabber(new SlidePanelGrabber(options.anchor, this))
     , _animationController(new QVariantAnimation(this))
     , _controllerValue(options.initiallyOpen ? 0.0 : 1.0)
-    , _closing(!options.initiallyOpen)
     , _isGrabberHidden(options.grabberAlwaysHidden || (options.hideGrabberWhenClosed && !options.initiallyOpen))
 {
     // Children stand in a column (left, right) or a row (top, bottom), stretched across.
@@ -64,15 +66,23 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
     _grabber->setHidden(_isGrabberHidden);
     connect(_grabber, &SlidePanelGrabber::tapped, this, &SlidePanel::onGrabberTapped);
 
-    _animationController->setStartValue(0.0);
-    _animationController->setEndValue(1.0);
+    // Toward closed the panel eases out exponentially; toward open the controller's exponential
+    // ease-in runs backwards, which is the same ease-out in time. Every move starts from where
+    // the panel is, so reversing one midway never jumps.
+    _animationController->setEasingCurve(QEasingCurve::OutExpo);
     connect(_animationController, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        _controllerValue = value.toDouble();
+        _controllerValue = std::clamp(value.toDouble(), 0.0, 1.0);
         _updateState();
     });
 
     setAttribute(Qt::WA_Hover);
     stack->installEventFilter(this);
+    // The panel follows the application's theme when there is one.
+    if (ControllerRegistry::instance().isRegistered<GlobalController>()) {
+        GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+        _theme = global.themeData();
+        connect(&global, &GlobalController::themeChanged, this, &SlidePanel::setTheme);
+    }
     setTheme(_theme);
     measureContent();
     _updateState();
@@ -81,8 +91,10 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
 void SlidePanel::setTheme(const AppThemeData &theme)
 {
     _theme = theme;
-    _grabber->setColors(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal),
-                        AppThemes::getPrimaryTextColor(theme));
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    _grabber->setColors(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal), text);
+    for (SlidePanelButton *button : _card->findChildren<SlidePanelButton *>())
+        button->setTextColor(text);
     update();
 }
 
@@ -103,9 +115,7 @@ void SlidePanel::onGrabberTapped()
 
 void SlidePanel::animateTo(double target)
 {
-    // Like a controller running forward (closing) or in reverse (opening) from where it is.
     _animationController->stop();
-    _closing = target > _controllerValue || (target == 1.0 && _controllerValue >= 1.0);
     const double distance = std::abs(target - _controllerValue);
     if (distance <= 0.0) {
         _updateState();
@@ -126,12 +136,8 @@ void SlidePanel::_toggleGrabberVisibility(bool visible)
 
 void SlidePanel::_updateState()
 {
-    // Eases out exponentially toward closed, in exponentially toward open.
-    static const QEasingCurve closingCurve(QEasingCurve::OutExpo);
-    static const QEasingCurve openingCurve(QEasingCurve::InExpo);
-    const double curved = (_closing ? closingCurve : openingCurve).valueForProgress(_controllerValue);
-    _slideOffset = -(curved * _contentSize);
-    _chevronAngle = curved * std::numbers::pi;
+    _slideOffset = -(_controllerValue * _contentSize);
+    _chevronAngle = _controllerValue * std::numbers::pi;
     _grabber->setAngle(_chevronAngle);
     reposition();
     update();

@@ -42,10 +42,11 @@ public:
 
     // Opens the panel when fully closed, otherwise closes it; no onToggled, grabber unchanged.
     void togglePanelVisible();
+    // Follows the application's theme by itself; this sets one directly (no application).
     void setTheme(const AppThemeData &theme);
 
     const SlidePanelOptions &options() const { return _options; }
-    // 0: open, 1: closed, in between while moving (before easing).
+    // 0: open, 1: closed, in between while moving (eased: the share of the content out of view).
     double animationValue() const { return _controllerValue; }
     bool isCompleted() const { return _controllerValue >= 1.0; }
     double contentSize() const { return _contentSize; }
@@ -78,7 +79,6 @@ private:
     SlidePanelGrabber *_grabber;
     QVariantAnimation *_animationController;
     double _controllerValue;
-    bool _closing;
     bool _isGrabberHidden;
     double _contentSize = 0.0;
     double _slideOffset = 0.0;

@@ -69,6 +69,27 @@ private Q_SLOTS:
         QVERIFY(!registry.isRegistered<ScreenController>());
     }
 
+    void aRouteControllerMayLeaveItsRouteFromItsOwnSignal()
+    {
+        NavigationPort &navigation = NavigationPort::instance();
+        auto &registry = ControllerRegistry::instance();
+        navigation.toNamed(AppRoutes::settings);
+        registry.lazyPut<ScreenController>(AppRoutes::settings, [] { return std::make_unique<ScreenController>(); });
+        ScreenController &screen = registry.find<ScreenController>();
+        const QPointer<ScreenController> guard(&screen);
+        bool aliveAfterLeaving = false;
+        QObject context;
+        connect(&screen, &BaseController::updated, &context, [&] {
+            navigation.offNamed(AppRoutes::editor);
+            aliveAfterLeaving = !guard.isNull();
+        });
+        screen.update();
+        QVERIFY(aliveAfterLeaving);
+        QCOMPARE(closedCount, 1);
+        QVERIFY(!registry.isRegistered<ScreenController>());
+        QTRY_VERIFY(guard.isNull());
+    }
+
     void rebuildGroups()
     {
         BaseController controller;

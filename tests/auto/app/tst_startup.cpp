@@ -124,7 +124,8 @@ private Q_SLOTS:
         QVERIFY2(first.exitCode == 0, qPrintable(first.errors));
         const Json &report = first.report;
         QCOMPARE(report["progress"], Json({"Reading Device Info...", "Initializing Storage...",
-                                           "Reading App Settings...", "Preparing Theme..."}));
+                                           "Reading App Settings...", "Preparing Theme...",
+                                           "Configuring Sign In..."}));
         QCOMPARE(report["route"], Json("/editor"));
         QCOMPARE(report["splashDisposed"], Json(true));
         QCOMPARE(report["themeName"], Json("blue"));
@@ -163,6 +164,7 @@ private Q_SLOTS:
         const StartResult result = start(dir, QStringLiteral("remote"));
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         QVERIFY(fromStd(result.report["agreements"][0]["text"]).startsWith(QStringLiteral("# Kestrova Remote")));
+        QCOMPARE(result.report["progress"].back(), Json("Preparing Theme...")); // no sign-in step
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.log")));
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.db.gs")));
     }

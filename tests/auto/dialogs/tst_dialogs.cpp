@@ -2,11 +2,16 @@
 
 #include "dialogs/bottomsheet.h"
 #include "dialogs/customdialog.h"
+#include "dialogs/progressspinner.h"
 #include "dialogs/snackbarqueue.h"
 #include "dialogs/widgetdialogport.h"
 
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 using namespace kestrova;
 
@@ -133,13 +138,143 @@ private Q_SLOTS:
 
     void snackbarsQueueForTheirFullDuration()
     {
+        QElapsedTimer clock;
+        clock.start();
         port->showSnackbar(QStringLiteral("Saved"), MiscHelperSnackbarTypes::info);
         port->showSnackbar(QStringLiteral("Broken"), MiscHelperSnackbarTypes::error);
-        QCOMPARE(port->snackbars()->current()->message(), QStringLiteral("Saved"));
-        QCOMPARE(port->snackbars()->current()->title(), QStringLiteral("Info"));
+        QPointer<Snackbar> first = port->snackbars()->current();
+        QCOMPARE(first->message(), QStringLiteral("Saved"));
+        QCOMPARE(first->title(), QStringLiteral("Info"));
+        QVERIFY(first->isVisible());
         QCOMPARE(port->snackbars()->pending(), 1);
-        QCOMPARE(Snackbar::durationMs(MiscHelperSnackbarTypes::info), 3000);
-        QCOMPARE(Snackbar::durationMs(MiscHelperSnackbarTypes::error), 5000);
+        qint64 firstGone = -1;
+        connect(first, &QObject::destroyed, this, [&] { firstGone = clock.elapsed(); });
+
+        QTRY_VERIFY_WITH_TIMEOUT(port->snackbars()->current() && port->snackbars()->current() != first, 10000);
+        QPointer<Snackbar> second = port->snackbars()->current();
+        QCOMPARE(second->message(), QStringLiteral("Broken"));
+        QCOMPARE(second->title(), QStringLiteral("Error"));
+        QVERIFY(first.isNull());
+        QVERIFY2(firstGone >= 3000, qPrintable(QString::number(firstGone)));
+        qint64 secondGone = -1;
+        connect(second, &QObject::destroyed, this, [&] { secondGone = clock.elapsed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 15000);
+        QVERIFY2(secondGone - firstGone >= 5000, qPrintable(QString::number(secondGone - firstGone)));
+        QVERIFY(!port->snackbars()->current());
+    }
+
+    void dialogKeepsTheKeyboard()
+    {
+        auto *behind = new QLineEdit(window.get());
+        behind->show();
+        int saves = 0;
+        auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window.get());
+        connect(save, &QShortcut::activated, window.get(), [&saves] { ++saves; });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        behind->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), behind);
+        QTest::keyClick(behind, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1); // the window's shortcut works while no dialog is up
+
+        auto task = port->showConfirmDialog(QStringLiteral("Sure?"), std::nullopt);
+        CustomDialog *dialog = topDialog();
+        const auto focusInside = [dialog] {
+            QWidget *focused = QApplication::focusWidget();
+            return focused && (focused == dialog || dialog->isAncestorOf(focused));
+        };
+        QVERIFY(focusInside());
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(focusInside());
+            reached << QApplication::focusWidget();
+        }
+        QVERIFY(reached.contains(button(QStringLiteral("Cancel"))) && reached.contains(button(QStringLiteral("OK"))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(focusInside());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        behind->setFocus(); // a screen behind reaching for the focus
+        QVERIFY(focusInside());
+
+        button(QStringLiteral("Cancel"))->click();
+        QCOMPARE(QCoro::waitFor(task), std::optional<bool>());
+        QCOMPARE(QApplication::focusWidget(), behind);
+        QTest::keyClick(behind, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 2);
+    }
+
+    void textSitsEightFromTheCardEdges_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("info") << "info";
+        QTest::newRow("confirm") << "confirm";
+        QTest::newRow("input") << "input";
+        QTest::newRow("progress") << "progress";
+    }
+    void textSitsEightFromTheCardEdges()
+    {
+        QFETCH(QString, form);
+        const QString text = QStringLiteral("Your changes will not be saved, continue closing document?");
+        std::optional<QCoro::Task<>> info;
+        std::optional<QCoro::Task<std::optional<bool>>> confirm;
+        std::optional<QCoro::Task<std::optional<QString>>> input;
+        if (form == QLatin1String("info"))
+            info = port->showInfoDialog(text);
+        else if (form == QLatin1String("confirm"))
+            confirm = port->showConfirmDialog(text, std::nullopt);
+        else if (form == QLatin1String("input"))
+            input = port->showInputDialog(text, QStringLiteral("Name"), QString());
+        else
+            port->showProgressDialog(text);
+        DialogOverlay *overlay = port->topOverlay();
+        auto *card = overlay->findChild<QFrame *>(QStringLiteral("dialogCard"));
+        QWidget *first = form == QLatin1String("input") ? static_cast<QWidget *>(overlay->findChild<QLineEdit *>())
+                                                        : overlay->findChild<ProgressSpinner *>();
+        if (!first) {
+            for (QLabel *label : overlay->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    first = label;
+            }
+        }
+        QVERIFY(first);
+        QTRY_COMPARE(first->mapTo(card, first->contentsRect().topLeft()).x(), 8);
+        if (auto *label = qobject_cast<QLabel *>(first))
+            QCOMPARE(card->width() - 1 - label->mapTo(card, label->contentsRect().topRight()).x(), 8);
+        overlay->finish(std::nullopt);
+        if (info)
+            QCoro::waitFor(*info);
+        if (confirm)
+            QCoro::waitFor(*confirm);
+        if (input)
+            QCoro::waitFor(*input);
+    }
+
+    void longTitleEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << "Rename" << false;
+        QTest::newRow("long") << "Remove Script: " + QString(300, QLatin1Char('W')) << true;
+    }
+    void longTitleEndsInAnEllipsis()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
+        auto task = port->showConfirmDialog(QStringLiteral("Sure?"), title);
+        CustomDialog *dialog = topDialog();
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"));
+        QCOMPARE(dialog->titleText(), title);
+        for (int width : {800, 420}) {
+            window->resize(width, 600);
+            QTRY_VERIFY(dialog->findChild<QFrame *>(QStringLiteral("dialogCard"))->geometry().right() < width);
+            QCOMPARE(label->text().endsWith(QChar(0x2026)), cut);
+            QVERIFY(title.startsWith(label->text().chopped(cut ? 1 : 0)));
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        }
+        button(QStringLiteral("Cancel"))->click();
+        QCOMPARE(QCoro::waitFor(task), std::optional<bool>());
     }
 };
 

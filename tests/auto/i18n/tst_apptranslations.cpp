@@ -93,7 +93,10 @@ private Q_SLOTS:
         QTest::newRow("no table for language") << "fr" << "FR" << "editorSave" << QStringList() << "editorSave";
         QTest::newRow("no current language") << "" << "" << "editorSave" << QStringList() << "editorSave";
         QTest::newRow("missing key") << "en" << "US" << "noSuchKey" << QStringList() << "noSuchKey";
-        QTest::newRow("case counts") << "en" << "US" << "OK" << QStringList() << "OK";
+        QTest::newRow("case counts") << "id" << "ID" << "CANCEL" << QStringList() << "CANCEL";
+        QTest::newRow("case counts, capitalised key") << "id" << "ID" << "yes" << QStringList() << "yes";
+        QTest::newRow("spaces count") << "id" << "ID" << "actionAssignmentContentTagAddMediaHelperText" << QStringList()
+                                      << "actionAssignmentContentTagAddMediaHelperText";
         QTest::newRow("one placeholder") << "en" << "US" << "dialogRemoveScriptTitle" << QStringList{"Intro"}
                                          << "This action cannot be undone. Remove Script: Intro, continue?";
         QTest::newRow("two placeholders in order") << "en" << "US" << "dialogCustomFontSizeErrorBetweenAllowedRange"
@@ -123,13 +126,34 @@ private Q_SLOTS:
 
     void systemLanguageChangeRedraws()
     {
-        QSignalSpy changed(LanguageWatcher::instance(), &LanguageWatcher::languageChanged);
-        LanguageWatcher::instance()->applySystemLocale(QLocale(QStringLiteral("id_ID")));
-        QCOMPARE(changed.count(), 1);
+        // main() made the system language Indonesian; the program starts in US English.
+        QCOMPARE(AppTranslations::tr(QStringLiteral("cancel")), QStringLiteral("Cancel"));
+        QStringList redrawn;
+        QObject screen;
+        connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, &screen,
+                [&redrawn] { redrawn << AppTranslations::tr(QStringLiteral("cancel")); });
+        // Widgets get their own copies of the event; only the application's counts.
+        QEvent widgetCopy(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(&screen, &widgetCopy);
+        QVERIFY(redrawn.isEmpty());
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+        QCOMPARE(redrawn, QStringList{QStringLiteral("Batal")});
+        QCOMPARE(AppTranslations::currentLocaleName(), QStringLiteral("id_ID"));
         QCOMPARE(AppTranslations::tr(QStringLiteral("ok")), QStringLiteral("OK"));
-        QCOMPARE(AppTranslations::tr(QStringLiteral("cancel")), QStringLiteral("Batal"));
     }
 };
 
-KESTROVA_CORE_TEST_MAIN(TestAppTranslations)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The system language the language-change test reports; only Qt reads it, so no
+    // Indonesian locale needs to be installed.
+    qputenv("LC_ALL", "id_ID.UTF-8");
+    QGuiApplication app(argc, argv);
+    TestAppTranslations test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_apptranslations.moc"

@@ -1,6 +1,7 @@
 // Renders the shell's screens, dialogs and controls into PNG files for visual review:
 //   shell_screens OUTPUT_DIR
 // Each theme (blue, green) in light and dark, at 1280x800 and 700x800.
+#include "app/appstyle.h"
 #include "app/globalcontroller.h"
 #include "dialogs/dialogoverlay.h"
 #include "dialogs/snackbarqueue.h"
@@ -15,10 +16,12 @@
 #include "widgets/slidepanelbutton.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -72,12 +75,14 @@ int main(int argc, char *argv[])
     GlobalController controller;
     controller.packageInfo = {QStringLiteral("1.0.0"), QStringLiteral("1")};
     controller.currentRoute = QStringLiteral("/editor");
-    QApplication::setStyle(QStyleFactory::create(AppThemeData::styleName()));
+    auto *style = new AppStyle;
+    QApplication::setStyle(style);
 
     for (AppThemeName name : {AppThemeName::blue, AppThemeName::green}) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             controller.changeTheme(name, mode, false);
             QApplication::setPalette(controller.themeData().palette);
+            style->setTheme(controller.themeData());
             for (QSize size : {QSize(1280, 800), QSize(700, 800)}) {
                 const QString prefix = out.filePath(QStringLiteral("%1-%2-%3x%4-")
                                                         .arg(appThemeNameText(name), themeModeText(mode))
@@ -109,6 +114,11 @@ int main(int argc, char *argv[])
 
                 MiscHelper::showConfirmDialog(QStringLiteral("Your changes will not be saved, continue closing document?"));
                 save(&window, prefix + QStringLiteral("confirm.png"));
+                port.topOverlay()->finish(std::nullopt);
+
+                MiscHelper::showConfirmDialog(QStringLiteral("This action cannot be undone."),
+                                              QStringLiteral("Remove Script: An Unusually Long Script Name That Does Not Fit"));
+                save(&window, prefix + QStringLiteral("confirm-long-title.png"));
                 port.topOverlay()->finish(std::nullopt);
 
                 MiscHelper::showSnackbar(QStringLiteral("File: notes.kvud is successfully saved"), MiscHelperSnackbarTypes::info);
@@ -147,6 +157,21 @@ int main(int argc, char *argv[])
                 settle(700);
                 save(&window, prefix + QStringLiteral("slide-panels-closed.png"));
                 qDeleteAll(panels);
+
+                QWidget controls;
+                controls.setAutoFillBackground(true);
+                auto *controlsRow = new QHBoxLayout(&controls);
+                for (bool checked : {true, false}) {
+                    auto *check = new QCheckBox(QStringLiteral("Check"), &controls);
+                    check->setChecked(checked);
+                    auto *radio = new QRadioButton(QStringLiteral("Radio"), &controls);
+                    radio->setAutoExclusive(false);
+                    radio->setChecked(checked);
+                    controlsRow->addWidget(check);
+                    controlsRow->addWidget(radio);
+                }
+                controls.show();
+                save(&controls, prefix + QStringLiteral("controls.png"));
 
                 QWidget pickerHost;
                 pickerHost.setAutoFillBackground(true);

@@ -1,14 +1,22 @@
 #include "kestrovauitest.h"
 
+#include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "app/licenseregistry.h"
+#include "app/mainwindow.h"
 #include "app/navigationport.h"
+#include "dialogs/customdialog.h"
+#include "dialogs/widgetdialogport.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "shell/aboutbox.h"
 #include "shell/appbartitle.h"
 #include "shell/appdrawer.h"
 #include "shell/appdrawerheader.h"
 #include "shell/appscaffold.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -20,7 +28,7 @@ class TestShell : public QObject
 
 private:
     ScriptedDialogPort port;
-    std::unique_ptr<GlobalController> controller;
+    GlobalController *controller = nullptr;
     QTemporaryDir dataDir;
     AppProfile profile;
 
@@ -37,12 +45,15 @@ private Q_SLOTS:
     {
         port = ScriptedDialogPort();
         MiscHelper::setDialogPort(&port);
-        controller = std::make_unique<GlobalController>();
+        controller = ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     }
     void cleanup()
     {
+        NavigationPort::instance().reset();
         MiscHelper::setDialogPort(nullptr);
-        controller.reset();
+        ControllerRegistry::instance().clear();
+        controller = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void initials_data()
@@ -98,6 +109,61 @@ private Q_SLOTS:
         QVERIFY(!controller->developerMode);
     }
 
+    void titleRebuiltFromItsOwnLongPress()
+    {
+        AppScaffold scaffold(*controller, profile);
+        scaffold.setTitle(QStringLiteral("Editor"));
+        // A screen that shows the developer mode in its title redraws it from the switch itself.
+        controller->watch(&scaffold, [&] { scaffold.setTitle(QStringLiteral("Editor (developer)")); });
+        const QPointer<AppBarTitle> pressed = scaffold.titleBar();
+        bool aliveAfterRebuild = false;
+        QObject context;
+        connect(pressed, &AppBarTitle::longPressed, &context, [&] { aliveAfterRebuild = !pressed.isNull(); });
+        for (int i = 0; i < 3; ++i)
+            Q_EMIT pressed->tapped();
+        Q_EMIT pressed->longPressed();
+        QVERIFY(controller->developerMode);
+        QVERIFY(aliveAfterRebuild);
+        QVERIFY(scaffold.titleBar() != pressed);
+        QCOMPARE(scaffold.titleText(), QStringLiteral("Kestrova - Editor (developer)"));
+        QTRY_VERIFY(pressed.isNull());
+    }
+
+    void aboutBoxNamesTheApplicationAndShowsTheLicences()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        WidgetDialogPort dialogs(profile.appTitle, &window);
+        MiscHelper::setDialogPort(&dialogs);
+        auto task = AboutBox::show(profile, {QStringLiteral("1.2.3"), QStringLiteral("45")});
+        const QPointer<CustomDialog> about = qobject_cast<CustomDialog *>(dialogs.topOverlay());
+        QVERIFY(about);
+        QStringList lines;
+        for (const QLabel *label : about->content()->findChildren<QLabel *>())
+            lines << label->text();
+        QVERIFY2(lines.contains(QStringLiteral("Kestrova")), qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY(lines.contains(QStringLiteral("Version: 1.2.3")));
+        QStringList buttons;
+        for (const QPushButton *button : about->buttons())
+            buttons << button->text();
+        QCOMPARE(buttons, QStringList({"View Change Log", "View Licenses", "Export Log", "Close"}));
+
+        about->buttons().at(1)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(about.isNull() && qobject_cast<CustomDialog *>(dialogs.topOverlay()), 5000);
+        auto *licences = qobject_cast<CustomDialog *>(dialogs.topOverlay());
+        QCOMPARE(licences->titleText(), QStringLiteral("Licenses"));
+        QStringList texts;
+        for (const QLabel *label : licences->content()->findChildren<QLabel *>())
+            texts << label->text();
+        QCOMPARE(LicenseRegistry::entries().size(), 12);
+        for (const LicenseRegistry::Entry &entry : LicenseRegistry::entries())
+            QVERIFY2(texts.contains(entry.label), qPrintable(entry.label));
+        QCOMPARE(texts.filter(QStringLiteral("SIL Open Font License"), Qt::CaseInsensitive).size(), 12);
+        licences->buttons().last()->click();
+        QCoro::waitFor(task);
+    }
+
     void titleText()
     {
         AppScaffold scaffold(*controller, profile);
@@ -105,18 +171,38 @@ private Q_SLOTS:
         QCOMPARE(scaffold.titleText(), QStringLiteral("Kestrova - Editor"));
     }
 
+    void drawerMarksTheRouteOnTop_data()
+    {
+        QTest::addColumn<QStringList>("routes");
+        QTest::newRow("editor") << QStringList{"/editor"};
+        QTest::newRow("editor, then settings") << QStringList{"/editor", "/settings"};
+        QTest::newRow("settings, then remote") << QStringList{"/settings", "/remote"};
+    }
+    void drawerMarksTheRouteOnTop()
+    {
+        QFETCH(QStringList, routes);
+        MainWindow window(profile);
+        for (const QString &route : routes)
+            NavigationPort::instance().offNamed(route);
+        auto *scaffold = qobject_cast<AppScaffold *>(window.currentPage());
+        QVERIFY(scaffold);
+        QCOMPARE(scaffold->drawer()->markedRoute(), routes.last());
+    }
+
     void navigationToTheCurrentRouteDoesNothing()
     {
-        NavigationPort::instance().reset();
-        controller->currentRoute = QStringLiteral("/editor");
-        AppDrawer drawer(*controller, false);
-        QCOMPARE(drawer.markedRoute(), QStringLiteral("/editor"));
-        QSignalSpy closing(&drawer, &AppDrawer::closeRequested);
-        drawer.setNarrow(true);
-        drawer.navigateTo(QStringLiteral("/editor"));
+        MainWindow window(profile);
+        NavigationPort::instance().offNamed(QStringLiteral("/editor"));
+        AppDrawer *drawer = qobject_cast<AppScaffold *>(window.currentPage())->drawer();
+        QSignalSpy closing(drawer, &AppDrawer::closeRequested);
+        drawer->setNarrow(true);
+        drawer->navigateTo(QStringLiteral("/editor"));
         QCOMPARE(closing.count(), 1); // a narrow drawer only closes
-        QVERIFY(NavigationPort::instance().stack().isEmpty());
+        QCOMPARE(NavigationPort::instance().stack().size(), 1);
+        QCOMPARE(window.currentPage(), static_cast<QWidget *>(drawer->parentWidget()));
         QVERIFY(port.snackbars.isEmpty());
+        drawer->navigateTo(QStringLiteral("/settings"));
+        QCOMPARE(NavigationPort::instance().currentRoute(), QStringLiteral("/settings"));
     }
 
     void unknownRouteIsReported()
@@ -128,10 +214,26 @@ private Q_SLOTS:
         QCOMPARE(port.snackbars.first().type, MiscHelperSnackbarTypes::error);
     }
 
+    void drawerEntriesByEdition_data()
+    {
+        QTest::addColumn<bool>("remoteEdition");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("main") << false << QStringList{"Editor", "Remote", "Settings", "About"};
+        QTest::newRow("remote") << true << QStringList{"Documents", "Remote", "Settings", "About"};
+    }
     void drawerEntriesByEdition()
     {
-        AppDrawer main(*controller, false);
-        QCOMPARE(main.entryRoutes(), QStringList({"/editor", "/remote", "/settings"}));
+        QFETCH(bool, remoteEdition);
+        QFETCH(QStringList, texts);
+        NavigationPort::instance().offNamed(QStringLiteral("/remote"));
+        AppDrawer drawer(*controller, remoteEdition);
+        QCOMPARE(drawer.entryTexts(), texts);
+        QCOMPARE(drawer.entryRoutes(), QStringList({"/editor", "/remote", "/settings"}));
+        QCOMPARE(drawer.markedRoute(), QStringLiteral("/remote"));
+        // The marking follows the controller's redraw, not only the first build.
+        NavigationPort::instance().offNamed(QStringLiteral("/settings"));
+        controller->update();
+        QCOMPARE(drawer.markedRoute(), QStringLiteral("/settings"));
     }
 
     void layoutAt801And800()

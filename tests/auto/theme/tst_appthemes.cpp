@@ -1,6 +1,12 @@
-#include "kestrovatest.h"
+#include "kestrovauitest.h"
 
+#include "app/appstyle.h"
 #include "theme/appthemes.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <memory>
 
 using namespace kestrova;
 
@@ -59,13 +65,62 @@ private Q_SLOTS:
         QCOMPARE(theme.palette.color(QPalette::Highlight), QColor(0xFF2465DF));
     }
 
-    void selectedControlsUseTheNormalColourOnlyInTheDark()
+    void darkPaletteIsDarker()
     {
         const AppThemeData light = AppThemes::getThemeData(ThemeBrightness::light, AppThemeName::green);
         const AppThemeData dark = AppThemes::getThemeData(ThemeBrightness::dark, AppThemeName::green);
-        QCOMPARE(light.selectedControlFill, light.secondary);
-        QCOMPARE(dark.selectedControlFill, AppThemes::getBaseColor(AppThemeName::green, AppThemeColorType::normal));
         QVERIFY(dark.palette.color(QPalette::Window).lightness() < light.palette.color(QPalette::Window).lightness());
+    }
+
+    void selectedControlsUseTheNormalColourOnlyInTheDark_data()
+    {
+        QTest::addColumn<ThemeBrightness>("brightness");
+        QTest::addColumn<bool>("radio");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("normalFill");
+        QTest::newRow("dark, selected check box") << ThemeBrightness::dark << false << true << true << true;
+        QTest::newRow("dark, selected radio button") << ThemeBrightness::dark << true << true << true << true;
+        QTest::newRow("dark, selected but disabled") << ThemeBrightness::dark << false << true << false << false;
+        QTest::newRow("dark, not selected") << ThemeBrightness::dark << true << false << true << false;
+        QTest::newRow("light, selected check box") << ThemeBrightness::light << false << true << true << false;
+        QTest::newRow("light, selected radio button") << ThemeBrightness::light << true << true << true << false;
+    }
+
+    void selectedControlsUseTheNormalColourOnlyInTheDark()
+    {
+        QFETCH(ThemeBrightness, brightness);
+        QFETCH(bool, radio);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(bool, normalFill);
+        const AppThemeData theme = AppThemes::getThemeData(brightness, AppThemeName::green);
+        const QColor normal = AppThemes::getBaseColor(AppThemeName::green, AppThemeColorType::normal);
+        AppStyle style;
+        style.setTheme(theme);
+        std::unique_ptr<QAbstractButton> control;
+        if (radio)
+            control = std::make_unique<QRadioButton>();
+        else
+            control = std::make_unique<QCheckBox>();
+        control->setStyle(&style);
+        control->setPalette(theme.palette);
+        control->setChecked(checked);
+        control->setEnabled(enabled);
+        control->resize(24, 24);
+        const QImage image = control->grab().toImage();
+        int filled = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                filled += std::abs(pixel.red() - normal.red()) + std::abs(pixel.green() - normal.green())
+                                  + std::abs(pixel.blue() - normal.blue()) < 24 ? 1 : 0;
+            }
+        }
+        if (normalFill)
+            QVERIFY2(filled >= 12, qPrintable(QString::number(filled)));
+        else
+            QCOMPARE(filled, 0);
     }
 
     void invertedPrimaryTextColour()
@@ -101,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-KESTROVA_CORE_TEST_MAIN(TestAppThemes)
+KESTROVA_UI_TEST_MAIN(TestAppThemes)
 #include "tst_appthemes.moc"

@@ -1,8 +1,16 @@
 #include "kestrovauitest.h"
 
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "theme/appthemes.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
+
+#include <QTemporaryDir>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace kestrova;
 
@@ -11,6 +19,8 @@ class TestSlidePanel : public QObject
     Q_OBJECT
 
 private:
+    QTemporaryDir _dataDir;
+
     static QWidget *fixedChild(QSize size)
     {
         auto *child = new QWidget;
@@ -19,6 +29,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("KESTROVA_DATA_DIR", _dataDir.path().toUtf8());
+        GlobalController::staticInitialize({}, QStringLiteral("main"));
+    }
+
     void closedOffsetIsMinusContentSize_data()
     {
         QTest::addColumn<Anchor>("anchor");
@@ -74,6 +90,65 @@ private Q_SLOTS:
         QCOMPARE(toggles, (QList<bool>{true, false}));
         QVERIFY(panel->isGrabberHidden());
         QTRY_VERIFY(panel->isCompleted());
+    }
+
+    void reversingMidwayStartsFromWhereThePanelIs()
+    {
+        QWidget stack;
+        stack.resize(800, 600);
+        SlidePanelOptions options;
+        options.initiallyOpen = false;
+        options.margin = QMargins();
+        auto *panel = new SlidePanel({fixedChild(QSize(108, 108))}, options, &stack);
+        stack.show();
+        QVERIFY(panel->isCompleted());
+        // The panel's own motion, stepped by hand.
+        auto *motion = panel->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(motion);
+        Q_EMIT panel->grabber()->tapped(); // opening
+        motion->pause();
+        motion->setCurrentTime(40);
+        const double midway = panel->slideOffset();
+        QVERIFY2(midway > -110.0 && midway < -10.0, qPrintable(QString::number(midway)));
+        Q_EMIT panel->grabber()->tapped(); // closing again from there
+        motion->pause();
+        motion->setCurrentTime(1);
+        QVERIFY2(std::abs(panel->slideOffset() - midway) <= 4.0, qPrintable(QString::number(panel->slideOffset())));
+        QVERIFY(panel->slideOffset() <= midway);
+        motion->resume();
+        QTRY_VERIFY(panel->isCompleted());
+        QCOMPARE(panel->slideOffset(), -120.0);
+        QCOMPARE(panel->chevronAngle(), M_PI);
+    }
+
+    void followsTheApplicationTheme()
+    {
+        GlobalController &global = *ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+        global.changeTheme(AppThemeName::green, ThemeMode::light, false);
+        QWidget stack;
+        stack.resize(400, 400);
+        auto *button = new SlidePanelButton(QStringLiteral("Top"), MaterialIcon::arrowUpward);
+        auto *panel = new SlidePanel({button}, SlidePanelOptions(), &stack);
+        stack.show();
+        // Opaque, nearly black pixels: the chevron and the button's icon and label on a light primary.
+        const auto darkPixels = [](const QImage &image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y).alpha() > 200 && qGray(image.pixel(x, y)) < 60 ? 1 : 0;
+            return count;
+        };
+        QImage grabber = panel->grabber()->grab().toImage();
+        QCOMPARE(grabber.pixelColor(2, 2), AppThemes::getBaseColor(AppThemeName::green, AppThemeColorType::normal));
+        QCOMPARE(darkPixels(grabber), 0);
+        QCOMPARE(darkPixels(button->grab().toImage()), 0);
+
+        global.changeTheme(AppThemeName::yellow, ThemeMode::light, false);
+        grabber = panel->grabber()->grab().toImage();
+        QCOMPARE(grabber.pixelColor(2, 2), AppThemes::getBaseColor(AppThemeName::yellow, AppThemeColorType::normal));
+        QVERIFY(darkPixels(grabber) > 20);
+        QVERIFY(darkPixels(button->grab().toImage()) > 20);
+        ControllerRegistry::instance().clear();
     }
 
     void grabberAlwaysHidden()

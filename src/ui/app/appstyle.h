@@ -1,0 +1,24 @@
+#pragma once
+
+#include "theme/appthemedata.h"
+
+#include <QProxyStyle>
+
+namespace kestrova {
+
+// The widget style of every theme: Fusion, with selected and enabled check boxes and radio
+// buttons filled in the theme's selected-control colour.
+class AppStyle : public QProxyStyle
+{
+public:
+    AppStyle();
+
+    void setTheme(const AppThemeData &theme);
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+
+private:
+    QColor _selectedControlFill;
+};
+
+} // namespace kestrova
