@@ -14,6 +14,8 @@ public:
     enum Glyph : char16_t {
         add = 0xe145,
         arrowDownward = 0xe5db,
+        arrowDropDown = 0xe5c5,
+        arrowDropUp = 0xe5c7,
         arrowUpward = 0xe5d8,
         check = 0xe5ca,
         checkCircle = 0xe86c,
@@ -26,6 +28,8 @@ public:
         edit = 0xe3c9,
         email = 0xe0be,
         error = 0xe000,
+        fastForward = 0xe01f,
+        fastRewind = 0xe020,
         expandLess = 0xe5ce,
         expandMore = 0xe5cf,
         info = 0xe88e,
@@ -34,6 +38,8 @@ public:
         pause = 0xe034,
         playArrow = 0xe037,
         settings = 0xe8b8,
+        skipNext = 0xe044,
+        skipPrevious = 0xe045,
         verifiedUser = 0xe8e8,
     };
 
