@@ -4,6 +4,7 @@
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "i18n/apptranslations.h"
+#include "input/mediaeventservice.h"
 #include "misc/mischelper.h"
 #include "profile/platformhelper.h"
 
@@ -50,6 +51,8 @@ QCoro::Task<> SplashController::onAnimationEnd()
         co_await QCoro::sleepFor(agreementDelay);
         if (!global.appSettings.eulaAccepted.value_or(false))
             showAgreement();
+        // Early, so that a platform's permission prompt comes before the first prompter.
+        co_await ControllerRegistry::instance().find<MediaEventService>().isAvailable();
     } catch (const std::exception &error) {
         GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
     }

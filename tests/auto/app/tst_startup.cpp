@@ -124,7 +124,8 @@ private Q_SLOTS:
         QVERIFY2(first.exitCode == 0, qPrintable(first.errors));
         const Json &report = first.report;
         QCOMPARE(report["progress"], Json({"Reading Device Info...", "Initializing Storage...",
-                                           "Reading App Settings...", "Preparing Theme..."}));
+                                           "Reading App Settings...", "Preparing Theme...",
+                                           "Configuring Media Events..."}));
         QCOMPARE(report["route"], Json("/editor"));
         QCOMPARE(report["splashDisposed"], Json(true));
         QCOMPARE(report["themeName"], Json("blue"));
