@@ -1,14 +1,20 @@
-# kestrova_add_test(<name> SOURCES <files...> [LIBS <targets...>] [RESOURCE_LOCK <lock>])
-# One QtTest executable per call, registered with CTest under <name>.
+# kestrova_add_test(<name> SOURCES <files...> [LIBS <targets...>] [RESOURCE_LOCK <lock>] [DBUS_SESSION])
+# One QtTest executable per call, registered with CTest under <name>. DBUS_SESSION runs it on a
+# private session bus of its own (dbus-run-session), never on the user's.
 function(kestrova_add_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DBUS_SESSION" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE kestrova_core Qt6::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/auto)
   target_compile_definitions(${name} PRIVATE
     KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_DBUS_SESSION)
+    find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    add_test(NAME ${name} COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})

@@ -11,6 +11,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
+  dbus libxkbcommon-dev libxkbcommon-x11-dev
   libreoffice-writer-nogui
 )
 

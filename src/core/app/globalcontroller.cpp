@@ -1,8 +1,11 @@
 #include "app/globalcontroller.h"
 
+#include "app/controllerregistry.h"
 #include "app/licenseregistry.h"
 #include "document/deltacodec.h"
+#include "input/mediaeventservice.h"
 #include "misc/mischelper.h"
+#include "platform/desktopmediakeychannel.h"
 #include "profile/platformhelper.h"
 #include "theme/appthemes.h"
 
@@ -215,6 +218,12 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
 
     co_await announce(progress, QStringLiteral("Preparing Theme..."));
     changeTheme(appSettings.themeName, appSettings.themeMode, false);
+
+    co_await announce(progress, QStringLiteral("Configuring Media Events..."));
+    ControllerRegistry::instance().putIfAbsent<MediaEventService>([] {
+        return std::make_unique<MediaEventService>(
+            appLogger(), std::make_unique<DesktopMediaKeyChannel>(appProfile().appTitle, &appLogger()));
+    });
 
     // Desktop builds have no sign-in service to register yet; the main edition still
     // announces the step, the remote edition never shows it.

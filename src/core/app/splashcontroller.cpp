@@ -5,6 +5,7 @@
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "i18n/apptranslations.h"
+#include "input/mediaeventservice.h"
 #include "misc/mischelper.h"
 #include "profile/platformhelper.h"
 
@@ -50,6 +51,8 @@ QCoro::Task<> SplashController::onAnimationEnd()
     co_await QCoro::sleepFor(agreementDelay);
     if (!global.appSettings.eulaAccepted.value_or(false))
         AsyncHelper::detach(showAgreement());
+    // Early, so that a platform's permission prompt comes before the first prompter.
+    co_await ControllerRegistry::instance().find<MediaEventService>().isAvailable();
 }
 
 QCoro::Task<> SplashController::showAgreement()

@@ -2,6 +2,9 @@
 
 #include "command/jsonfields.h"
 #include "command/logicalkeys.h"
+#include "input/keyboardlayout.h"
+
+#include <QKeyEvent>
 
 namespace kestrova {
 
@@ -13,11 +16,17 @@ KeyboardInputCommand::KeyboardInputCommand(std::int64_t logicalKeyId, bool contr
 {
 }
 
-std::optional<KeyboardInputCommand> KeyboardInputCommand::fromQtKey(int qtKey, Qt::KeyboardModifiers modifiers)
+std::optional<KeyboardInputCommand> KeyboardInputCommand::fromKeyEvent(const QKeyEvent &event)
 {
-    const std::optional<std::int64_t> id = LogicalKeys::fromQtKey(qtKey);
+    return fromKeyEvent(event, KeyboardLayout::system());
+}
+
+std::optional<KeyboardInputCommand> KeyboardInputCommand::fromKeyEvent(const QKeyEvent &event, const KeyboardLayout *layout)
+{
+    const std::optional<std::int64_t> id = LogicalKeys::fromKeyEvent(event, layout);
     if (!id)
         return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
 #ifdef Q_OS_MACOS
     // Qt reports the Command key as Control and the Control key as Meta there.
     const bool control = modifiers.testFlag(Qt::MetaModifier);

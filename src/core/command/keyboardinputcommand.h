@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+class QKeyEvent;
+
 namespace kestrova {
+
+class KeyboardLayout;
 
 // A key press: the logical key (independent of modifiers, see LogicalKeys)
 // and whether Control, Shift and Alt were held. Meta is not recorded.
@@ -18,8 +22,10 @@ public:
 
     KeyboardInputCommand(std::int64_t logicalKeyId, bool control, bool shift, bool alt);
 
-    // The record of a Qt key event; none for a key without a logical id.
-    static std::optional<KeyboardInputCommand> fromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // The record of a key event: its physical key (see LogicalKeys::fromKeyEvent) and the
+    // modifiers held; none for a key without a logical id. `layout` defaults to the system's.
+    static std::optional<KeyboardInputCommand> fromKeyEvent(const QKeyEvent &event);
+    static std::optional<KeyboardInputCommand> fromKeyEvent(const QKeyEvent &event, const KeyboardLayout *layout);
 
     std::int64_t logicalKeyId() const;
     bool control() const;

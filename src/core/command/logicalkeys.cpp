@@ -1,7 +1,12 @@
 #include "command/logicalkeys.h"
 
+#include "input/keyboardlayout.h"
+
 #include <QChar>
+#include <QKeyEvent>
 #include <QList>
+
+#include <utility>
 
 
 namespace kestrova {
@@ -69,6 +74,13 @@ constexpr NamedKey namedKeys[] = {
 
 constexpr int functionKeyCount = 24;
 
+// The US layout's shifted symbols and the keys that type them.
+constexpr std::pair<char, char> usShiftedSymbols[] = {
+    {'~', '`'}, {'!', '1'}, {'@', '2'}, {'#', '3'}, {'$', '4'}, {'%', '5'}, {'^', '6'}, {'&', '7'},
+    {'*', '8'}, {'(', '9'}, {')', '0'}, {'_', '-'}, {'+', '='}, {'{', '['}, {'}', ']'}, {'|', '\\'},
+    {':', ';'}, {'"', '\''}, {'<', ','}, {'>', '.'}, {'?', '/'},
+};
+
 bool isPrintable(char32_t codePoint)
 {
     return codePoint >= 0x20 && codePoint <= 0x10FFFF && QChar::isPrint(codePoint)
@@ -91,6 +103,24 @@ std::optional<std::int64_t> LogicalKeys::fromQtKey(int qtKey)
     if (qtKey > 0 && qtKey < 0x01000000 && isPrintable(char32_t(qtKey)))
         return std::int64_t(QChar::toLower(char32_t(qtKey)));
     return std::nullopt;
+}
+
+std::optional<std::int64_t> LogicalKeys::fromKeyEvent(const QKeyEvent &event, const KeyboardLayout *layout)
+{
+    const std::optional<std::int64_t> id = fromQtKey(event.key());
+    if (!id || *id >= named)
+        return id;
+    if (layout) {
+        if (const std::optional<char32_t> character = layout->unshiftedCharacter(event); character && isPrintable(*character))
+            return std::int64_t(*character);
+    }
+    if (event.modifiers().testFlag(Qt::ShiftModifier)) {
+        for (const auto &[shifted, unshifted] : usShiftedSymbols) {
+            if (*id == shifted)
+                return std::int64_t(unshifted);
+        }
+    }
+    return id;
 }
 
 QString LogicalKeys::label(std::int64_t logicalKeyId)

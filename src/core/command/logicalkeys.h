@@ -2,10 +2,14 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <optional>
 
 namespace kestrova {
+
+class KeyboardLayout;
 
 // The logical key numbering of keyboard command records, independent of the
 // modifiers held:
@@ -39,6 +43,11 @@ public:
 
     // The id of a Qt::Key code; none for keys without an id (Qt::Key_unknown).
     static std::optional<std::int64_t> fromQtKey(int qtKey);
+
+    // The id of the physical key of a key event, whatever the modifiers: a printable key is
+    // its unshifted character in `layout`, or, where the layout cannot tell, in a US layout
+    // (Shift+1 reports "!" and is the 1 key). None for keys without an id.
+    static std::optional<std::int64_t> fromKeyEvent(const QKeyEvent &event, const KeyboardLayout *layout);
 
     // "A", " ", "Escape", "Page Down", "F5"; empty for an unknown id.
     static QString label(std::int64_t logicalKeyId);

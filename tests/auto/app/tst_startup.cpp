@@ -125,7 +125,7 @@ private Q_SLOTS:
         const Json &report = first.report;
         QCOMPARE(report["progress"], Json({"Reading Device Info...", "Initializing Storage...",
                                            "Reading App Settings...", "Preparing Theme...",
-                                           "Configuring Sign In..."}));
+                                           "Configuring Media Events...", "Configuring Sign In..."}));
         QCOMPARE(report["route"], Json("/editor"));
         QCOMPARE(report["splashDisposed"], Json(true));
         QCOMPARE(report["themeName"], Json("blue"));

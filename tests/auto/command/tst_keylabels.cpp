@@ -2,6 +2,11 @@
 
 #include "command/keyboardinputcommand.h"
 #include "command/logicalkeys.h"
+#include "input/xkbkeyboardlayout.h"
+
+#include <QKeyEvent>
+
+#include <memory>
 
 using namespace kestrova;
 
@@ -103,13 +108,72 @@ private Q_SLOTS:
         QVERIFY(!LogicalKeys::isModifier('a'));
     }
 
-    void recordFromQtKeyEvent()
+    void recordFromKeyEvent()
     {
-        const auto command = KeyboardInputCommand::fromQtKey(Qt::Key_A, Qt::ShiftModifier | Qt::MetaModifier);
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::MetaModifier, QStringLiteral("A"));
+        const auto command = KeyboardInputCommand::fromKeyEvent(event, nullptr);
         QVERIFY(command);
         QCOMPARE(BaseCommand(*command), BaseCommand(KeyboardInputCommand('a', false, true, false)));
         QCOMPARE(command->getKeyLabel(), QStringLiteral("Shift-A"));
-        QVERIFY(!KeyboardInputCommand::fromQtKey(Qt::Key_unknown, Qt::NoModifier));
+        QVERIFY(!KeyboardInputCommand::fromKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier), nullptr));
+    }
+
+    // A key is stored as the key that was pressed plus the Shift flag, never as the
+    // character Shift made of it. The layout column names an XKB layout that maps the
+    // event's native scan code (empty: no layout, the US table decides).
+    void recordsThePhysicalKey_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("scanCode");
+        QTest::addColumn<quint32>("keysym");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<std::int64_t>("id");
+        QTest::addColumn<QString>("label");
+        const int shift = Qt::ShiftModifier;
+        const int none = Qt::NoModifier;
+        QTest::newRow("Shift+1, US table") << int(Qt::Key_Exclam) << shift << "!" << 0u << 0u << "" << std::int64_t('1') << "Shift-1";
+        QTest::newRow("Shift+/, US table") << int(Qt::Key_Question) << shift << "?" << 0u << 0u << "" << std::int64_t('/') << "Shift-/";
+        QTest::newRow("Control+Shift+2, US table") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::ShiftModifier) << ""
+                                                   << 0u << 0u << "" << std::int64_t('2') << "Control-Shift-2";
+        QTest::newRow("Shift+', US table") << int(Qt::Key_QuoteDbl) << shift << "\"" << 0u << 0u << "" << std::int64_t('\'') << "Shift-'";
+        QTest::newRow("Shift+A") << int(Qt::Key_A) << shift << "A" << 0u << 0u << "" << std::int64_t('a') << "Shift-A";
+        QTest::newRow("! typed without Shift") << int(Qt::Key_Exclam) << none << "!" << 0u << 0u << "" << std::int64_t('!') << "!";
+        QTest::newRow("Shift+1, us") << int(Qt::Key_Exclam) << shift << "!" << 10u << 0x21u << "us" << std::int64_t('1') << "Shift-1";
+        QTest::newRow("Shift+3, de") << int(Qt::Key_section) << shift << "\u00a7" << 12u << 0xa7u << "de" << std::int64_t('3') << "Shift-3";
+        QTest::newRow("Z key, de") << int(Qt::Key_Z) << none << "z" << 29u << 0x7au << "de" << std::int64_t('z') << "Z";
+        QTest::newRow("Shift+& key, fr") << int(Qt::Key_1) << shift << "1" << 10u << 0x31u << "fr" << std::int64_t('&') << "Shift-&";
+        QTest::newRow("& key, fr") << int(Qt::Key_Ampersand) << none << "&" << 10u << 0x26u << "fr" << std::int64_t('&') << "&";
+        QTest::newRow("Shift+Arrow Up, us") << int(Qt::Key_Up) << shift << "" << 111u << 0xff52u << "us" << LogicalKeys::arrowUp
+                                            << "Shift-Arrow Up";
+        QTest::newRow("Space, us") << int(Qt::Key_Space) << none << " " << 65u << 0x20u << "us" << LogicalKeys::space << "Space";
+        // A keysym the key does not type in the map (a stale map): the US table decides.
+        QTest::newRow("Shift+1, map disagrees") << int(Qt::Key_Exclam) << shift << "!" << 10u << 0xa7u << "us" << std::int64_t('1')
+                                                << "Shift-1";
+    }
+    void recordsThePhysicalKey()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(quint32, scanCode);
+        QFETCH(quint32, keysym);
+        QFETCH(QString, layout);
+        QFETCH(std::int64_t, id);
+        QFETCH(QString, label);
+        std::unique_ptr<XkbKeyboardLayout> keyboard;
+        if (!layout.isEmpty()) {
+            keyboard = XkbKeyboardLayout::fromNames(layout);
+            QVERIFY2(keyboard, "the XKB layout data is missing (xkb-data)");
+        }
+        const QKeyEvent event(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(modifiers), scanCode, keysym,
+                              modifiers == Qt::ShiftModifier ? 1 : 0, text);
+        const auto command = KeyboardInputCommand::fromKeyEvent(event, keyboard.get());
+        QVERIFY(command);
+        QCOMPARE(command->logicalKeyId(), id);
+        QCOMPARE(command->shift(), bool(modifiers & Qt::ShiftModifier));
+        QCOMPARE(command->getKeyLabel(), label);
     }
 };
 

@@ -1,0 +1,25 @@
+#include "input/mediakeychannel.h"
+
+#include "app/globalcontroller.h"
+
+namespace kestrova {
+
+MediaKeyChannel::~MediaKeyChannel() = default;
+
+void MediaKeyChannel::setMethodCallHandler(MethodCallHandler handler)
+{
+    _handler = std::move(handler);
+}
+
+void MediaKeyChannel::callHandler(const QString &method, const QVariant &arguments)
+{
+    if (!_handler)
+        return;
+    try {
+        _handler(method, arguments);
+    } catch (const std::exception &error) {
+        GlobalController::logUnhandledError(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,62 @@
+#include "platform/screenwakelock.h"
+
+#include "app/globalcontroller.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#ifdef Q_OS_LINUX
+#include "platform/freedesktopscreenwakelock.h"
+#endif
+
+namespace kestrova {
+
+namespace {
+
+ScreenWakeLock *installed = nullptr;
+
+#ifndef Q_OS_LINUX
+// Other desktops get their own lock later; until then the screen follows its power settings.
+class UnsupportedScreenWakeLock : public ScreenWakeLock
+{
+public:
+    void enable() override { _enabled = true; }
+    void disable() override { _enabled = false; }
+    bool isEnabled() const override { return _enabled; }
+
+private:
+    bool _enabled = false;
+};
+#endif
+
+ScreenWakeLock &platformLock()
+{
+#ifdef Q_OS_LINUX
+    // Owned by the application, so that it releases the screen before the bus goes away.
+    static QPointer<FreedesktopScreenWakeLock> lock;
+    if (!lock) {
+        lock = new FreedesktopScreenWakeLock(GlobalController::isLoggerReady() ? &GlobalController::appLogger() : nullptr,
+                                             QCoreApplication::instance());
+    }
+    return *lock;
+#else
+    static UnsupportedScreenWakeLock lock;
+    return lock;
+#endif
+}
+
+} // namespace
+
+ScreenWakeLock::~ScreenWakeLock() = default;
+
+ScreenWakeLock &ScreenWakeLock::instance()
+{
+    return installed ? *installed : platformLock();
+}
+
+void ScreenWakeLock::setInstance(ScreenWakeLock *lock)
+{
+    installed = lock;
+}
+
+} // namespace kestrova

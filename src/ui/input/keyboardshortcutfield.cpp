@@ -1,0 +1,132 @@
+#include "input/keyboardshortcutfield.h"
+
+#include "command/logicalkeys.h"
+#include "i18n/apptranslations.h"
+#include "input/customshortcutmanager.h"
+#include "input/softkeyboardformatter.h"
+#include "misc/mischelper.h"
+#include "widgets/materialicon.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int maxHelperLines = 8;
+constexpr int clearIconSize = 20;
+// The error colour of Material text fields (red 700).
+const QColor errorColor(0xD3, 0x2F, 0x2F);
+
+} // namespace
+
+KeyboardShortcutField::KeyboardShortcutField(Options options, OnChanged onChanged, QWidget *parent)
+    : QWidget(parent),
+      _options(std::move(options)),
+      _onChanged(std::move(onChanged)),
+      _shortcutController(new QLineEdit(this)),
+      _helperLabel(new QLabel(this))
+{
+    if (!_options.allowNavigationKeys) {
+        _reservedKeyboardKeys = {LogicalKeys::escape, LogicalKeys::space, LogicalKeys::arrowUp,
+                                 LogicalKeys::arrowDown, LogicalKeys::arrowLeft, LogicalKeys::arrowRight};
+    }
+    _reservedKeyboardKeys.append(LogicalKeys::tab);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(_options.label, this);
+    label->setBuddy(_shortcutController);
+    layout->addWidget(label);
+    layout->addWidget(_shortcutController);
+    layout->addWidget(_helperLabel);
+
+    _shortcutController->setAlignment(Qt::AlignCenter);
+    QAction *clearAction = _shortcutController->addAction(
+        MaterialIcon::icon(MaterialIcon::close, clearIconSize, palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    clearAction->setObjectName(QStringLiteral("clearShortcut"));
+    connect(clearAction, &QAction::triggered, this, &KeyboardShortcutField::clear);
+
+    _helperLabel->setWordWrap(true);
+    _helperLabel->setMaximumHeight(_helperLabel->fontMetrics().lineSpacing() * maxHelperLines);
+    showError({});
+
+    if (_options.useOnScreenKeyboard) {
+        _formatter = std::make_unique<SoftKeyboardFormatter>([this](const KeyboardInputCommand &key) { return processKey(key); });
+        connect(_shortcutController, &QLineEdit::textEdited, this, &KeyboardShortcutField::onTextEdited);
+    } else {
+        // Keys never edit the text: the scope takes every key event of the field.
+        _shortcutController->setReadOnly(true);
+        new CustomShortcutManager(this, [this](QWidget *, const QKeyEvent &event) {
+            if (const std::optional<KeyboardInputCommand> key = KeyboardInputCommand::fromKeyEvent(event))
+                processKey(*key);
+        });
+    }
+}
+
+KeyboardShortcutField::~KeyboardShortcutField() = default;
+
+QCoro::Task<std::optional<bool>> KeyboardShortcutField::shouldUseSoftKeyboard()
+{
+    CustomDialogRequest request;
+    request.title = AppTranslations::tr(QStringLiteral("actionAssignmentChooseKeyboardTitle"));
+    request.content = DialogContent::plain(AppTranslations::tr(QStringLiteral("actionAssignmentChooseKeyboardHelperText")));
+    request.customActions = {{AppTranslations::tr(QStringLiteral("actionAssignmentChooseKeyboardUseOnScreen")),
+                              [](const DialogClose &close) { close(true); }}};
+    request.textCancel = AppTranslations::tr(QStringLiteral("cancel"));
+    request.textConfirm = AppTranslations::tr(QStringLiteral("actionAssignmentChooseKeyboardUseAttached"));
+    request.onConfirm = [](const DialogClose &close) { close(false); };
+    const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
+    if (!result || result->typeId() != QMetaType::Bool)
+        co_return std::nullopt;
+    co_return result->toBool();
+}
+
+bool KeyboardShortcutField::processKey(const KeyboardInputCommand &key)
+{
+    if (LogicalKeys::isModifier(key.logicalKeyId()))
+        return false;
+    if (_reservedKeyboardKeys.contains(key.logicalKeyId())) {
+        showError(AppTranslations::tr(QStringLiteral("editorBookmarkDialogErrorReservedShortcutKey"), {key.getKeyLabel()}));
+        return false;
+    }
+    if (_options.existingShortcuts.contains(key)) {
+        showError(AppTranslations::tr(QStringLiteral("editorBookmarkDialogErrorShortcutExist"), {key.getKeyLabel()}));
+        return false;
+    }
+    showError({});
+    _captured = key;
+    _shownText = key.getKeyLabel();
+    _shortcutController->setText(_shownText);
+    _onChanged(_captured);
+    return true;
+}
+
+void KeyboardShortcutField::clear()
+{
+    _captured.reset();
+    _shownText.clear();
+    _shortcutController->clear();
+    _onChanged(std::nullopt);
+}
+
+void KeyboardShortcutField::showError(const QString &text)
+{
+    _errorText = text;
+    _helperLabel->setText(text.isEmpty() ? _options.helper : text);
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, text.isEmpty() ? colors.color(QPalette::PlaceholderText) : errorColor);
+    _helperLabel->setPalette(colors);
+}
+
+void KeyboardShortcutField::onTextEdited(const QString &text)
+{
+    _shownText = _formatter->formatEditUpdate(_shownText, text);
+    _shortcutController->setText(_shownText);
+}
+
+} // namespace kestrova
