@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   dbus libxkbcommon-dev libxkbcommon-x11-dev
   libreoffice-writer-nogui
+  desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 
 SUDO=""

@@ -26,10 +26,13 @@ using namespace kestrova;
 
 namespace {
 
+// The desktop entry id lets Wayland compositors and task bars find the edition's name and icon.
 #if KESTROVA_EDITION_REMOTE
 const QString edition = QStringLiteral("remote");
+const QString desktopFileName = QStringLiteral("io.kestrova.KestrovaRemote");
 #else
 const QString edition = QStringLiteral("main");
+const QString desktopFileName = QStringLiteral("io.kestrova.Kestrova");
 #endif
 
 // KESTROVA_STARTUP_PROBE=1: print one line once the route after the splash is shown, then
@@ -55,6 +58,7 @@ void installStartupProbe(QApplication &app, const QString &routeAfterSplash)
 int main(int argc, char *argv[])
 {
     KestrovaApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(desktopFileName);
     auto *style = new AppStyle;
     QApplication::setStyle(style);
     try {
