@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kestrova {
@@ -39,6 +40,19 @@ UniversalDocument toolReadDocument(const QString &path)
 {
     const QByteArray bytes = *FileHelper::openFile(path, true).second;
     return UniversalDocument::fromJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+int toolActiveScriptIndex(const UniversalDocument &document)
+{
+    if (document.scriptCount() == 0)
+        throw std::runtime_error("Unexpected: the document has no script");
+    if (!document.activeScriptIndex())
+        return 0;
+    if (const std::optional<int> index = document.activeScriptIndexInRange())
+        return *index;
+    throw std::runtime_error("Unexpected activeScriptIndex: " + std::to_string(*document.activeScriptIndex())
+                             + " names no script of the " + std::to_string(document.scriptCount())
+                             + " in the document");
 }
 
 void toolWriteFile(const QString &path, const QByteArray &bytes)

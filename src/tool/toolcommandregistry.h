@@ -36,6 +36,10 @@ public:
 void toolPrint(const QString &text);      // stdout, with a trailing line feed
 void toolPrintError(const QString &text); // stderr, with a trailing line feed
 UniversalDocument toolReadDocument(const QString &path); // a native document file; throws std::runtime_error
+// The script a command works on: the active one, or the first when the document names none,
+// as the editor opens it. Throws std::runtime_error when there is no script or the stored
+// index names none.
+int toolActiveScriptIndex(const UniversalDocument &document);
 void toolWriteFile(const QString &path, const QByteArray &bytes); // throws std::runtime_error
 
 } // namespace kestrova

@@ -15,7 +15,8 @@ using Json = nlohmann::ordered_json;
 std::string dumpJson(const Json &json, int indent = -1);
 QString dumpJsonQ(const Json &json, int indent = -1);
 
-// Parses JSON text, throwing std::runtime_error with a readable message.
+// Parses JSON text, throwing std::runtime_error with a readable message, also
+// for arrays and objects nested deeper than JsonTextParser::maxDepth.
 Json parseJson(std::string_view text);
 Json parseJson(const QString &text);
 

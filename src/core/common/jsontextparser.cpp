@@ -25,6 +25,7 @@ public:
 
     bool start_object(std::size_t) override
     {
+        enter();
         _frames.push_back(Frame{true, {}, {}});
         return true;
     }
@@ -44,6 +45,7 @@ public:
 
     bool start_array(std::size_t) override
     {
+        enter();
         _frames.push_back(Frame{false, {}, Json::array()});
         return true;
     }
@@ -57,16 +59,35 @@ public:
 
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
     {
-        throw std::runtime_error(std::string("Unexpected JSON text: ") + error.what());
+        // The message ends with the token last read, which may be a whole
+        // unclosed text: keep its start, cut at a character boundary.
+        std::string message = error.what();
+        if (message.size() > maxMessageSize) {
+            std::size_t cut = maxMessageSize;
+            while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80)
+                --cut;
+            message.resize(cut);
+            message += "...";
+        }
+        throw std::runtime_error("Unexpected JSON text: " + message);
     }
 
 private:
+    static constexpr std::size_t maxMessageSize = 240;
+
     struct Frame
     {
         bool isObject;
         std::vector<std::pair<std::string, Json>> members;
         Json array;
     };
+
+    void enter() const
+    {
+        if (_frames.size() == JsonTextParser::maxDepth)
+            throw std::runtime_error("Unexpected JSON text: nested deeper than "
+                                     + std::to_string(JsonTextParser::maxDepth) + " levels");
+    }
 
     bool value(Json &&json)
     {

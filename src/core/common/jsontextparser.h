@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace kestrova {
@@ -15,6 +16,11 @@ namespace kestrova {
 class JsonTextParser
 {
 public:
+    // Arrays and objects nested deeper than this are refused: copying, comparing
+    // and writing a Json recurse once per level, so hostile text could
+    // otherwise exhaust the stack. Real files nest about ten levels.
+    static constexpr std::size_t maxDepth = 512;
+
     static Json parse(std::string_view text);
 };
 

@@ -3,14 +3,20 @@
 #include "document/embedformat.h"
 #include "i18n/apptranslations.h"
 
+#include <stdexcept>
+
 namespace kestrova {
 
 namespace {
 
 Json readData(const QString &data)
 {
-    Json json = Json::parse(toStd(data), nullptr, false);
-    return json.is_object() ? json : Json::object();
+    try {
+        if (Json json = parseJson(toStd(data)); json.is_object())
+            return json;
+    } catch (const std::runtime_error &) { // not JSON: a foreign bookmark's plain label
+    }
+    return Json::object();
 }
 
 } // namespace

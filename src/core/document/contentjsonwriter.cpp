@@ -44,11 +44,6 @@ void ContentJsonWriter::_append(const Char *begin, const Char *end, CopyRun copy
 {
     static constexpr char16_t hex[] = u"0123456789abcdef";
     const Char *p = begin;
-    if (p < end) {
-        if (_afterCarriageReturn && *p == '\n')
-            ++p;
-        _afterCarriageReturn = false;
-    }
     while (p < end) {
         const Char *run = p;
         while (p < end && !needsEscape(*p))
@@ -66,11 +61,8 @@ void ContentJsonWriter::_append(const Char *begin, const Char *end, CopyRun copy
             _write(u"\\\\");
             break;
         case '\r':
-            if (p == end)
-                _afterCarriageReturn = true;
-            else if (*p == '\n')
-                ++p;
-            [[fallthrough]];
+            _write(u"\\r");
+            break;
         case '\n':
             _write(u"\\n");
             break;

@@ -10,8 +10,8 @@ namespace kestrova {
 
 // Streams the JSON text of the content made by inserting a text at offset 0 of
 // the empty content: one insert of the text and the closing "\n", without
-// attributes, in the form dumpJson gives. "\r\n" and a lone "\r" become "\n",
-// since each would otherwise end a line of its own. Imports run to tens of
+// attributes, in the form dumpJson gives. The text is kept as it is, carriage
+// returns included (DeltaCodec holds them without ending a line). Imports run to tens of
 // megabytes, so the text goes straight into the final UTF-16 JSON text instead
 // of through a Json value and its UTF-8 dump.
 class ContentJsonWriter
@@ -35,9 +35,6 @@ private:
 
     QString _json;
     qsizetype _size = 0;
-    // Whether the last character appended was a "\r", so that a "\n" opening the next call
-    // completes its pair.
-    bool _afterCarriageReturn = false;
     QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 

@@ -182,9 +182,34 @@ Json lineAttributes(const QTextBlock &block)
     return attributes;
 }
 
-bool isLineEnd(QChar ch)
+// Characters that QTextCursor::insertText takes as a block end, besides "\n".
+bool needsStandIn(QChar ch)
 {
-    return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar(0xFDD0) || ch == QChar(0xFDD1);
+    return ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar(0xFDD0) || ch == QChar(0xFDD1);
+}
+
+constexpr QChar lineBreakStandIn = QChar::LineSeparator;
+constexpr QChar hiddenStandIn = QChar(0x200B);
+
+QTextCharFormat standInFormat(QTextCharFormat format, QChar original)
+{
+    format.setProperty(DeltaCodec::literalProperty, int(original.unicode()));
+    return format;
+}
+
+// The text with the stand-ins of `format` turned back into the characters
+// they hold. Text typed next to a stand-in inherits its format but keeps its
+// own characters.
+QString literalText(QString text, const QTextCharFormat &format)
+{
+    if (!format.hasProperty(DeltaCodec::literalProperty))
+        return text;
+    const QChar original(char16_t(format.intProperty(DeltaCodec::literalProperty)));
+    for (QChar &ch : text) {
+        if (ch == lineBreakStandIn || ch == hiddenStandIn)
+            ch = original;
+    }
+    return text;
 }
 
 // Fills the document from the content; the document starts empty.
@@ -205,8 +230,8 @@ public:
         // One edit block: the cursor skips its layout work until the end.
         _cursor.beginEditBlock();
         try {
-            for (const Json &operation : content)
-                readOperation(operation);
+            for (std::size_t i = 0; i < content.size(); ++i)
+                readOperation(content[i], i + 1 < content.size() && startsWithLineFeed(content[i + 1]));
         } catch (...) {
             _cursor.endEditBlock();
             throw;
@@ -217,7 +242,16 @@ public:
     }
 
 private:
-    void readOperation(const Json &operation)
+    static bool startsWithLineFeed(const Json &operation)
+    {
+        if (!operation.is_object())
+            return false;
+        const auto insert = operation.find("insert");
+        return insert != operation.end() && insert->is_string() && insert->get_ref<const std::string &>().starts_with('\n');
+    }
+
+    // `beforeLineFeed`: the next operation's text begins with "\n".
+    void readOperation(const Json &operation, bool beforeLineFeed)
     {
         if (!operation.is_object())
             refuse("an operation is not an object");
@@ -237,33 +271,35 @@ private:
             attributes = &*found;
         }
         if (insert->is_string())
-            insertText(fromStd(insert->get<std::string>()), *attributes);
+            insertText(fromStd(insert->get<std::string>()), *attributes, beforeLineFeed);
         else if (insert->is_object())
             insertEmbed(*insert, *attributes);
         else
             refuse("an insert is neither a text nor an embed object");
     }
 
-    void insertText(const QString &text, const Json &attributes)
+    void insertText(const QString &text, const Json &attributes, bool beforeLineFeed)
     {
         const QTextCharFormat &format = formatFor(attributes);
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar ch = text.at(i);
-            if (!isLineEnd(ch))
-                continue;
-            if (i > start)
-                insertRun(text.mid(start, i - start), format);
-            else
-                startLine();
-            if (ch == u'\n')
+            if (ch == u'\n') {
+                if (i > start)
+                    insertRun(text.mid(start, i - start), format);
+                else
+                    startLine();
                 applyLineAttributes(_cursor, attributes);
-            else if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-                ++i;
-                applyLineAttributes(_cursor, attributes);
+                _lineEnded = true;
+                start = i + 1;
+            } else if (needsStandIn(ch)) {
+                if (i > start)
+                    insertRun(text.mid(start, i - start), format);
+                const bool endsLine = i + 1 < text.size() ? text.at(i + 1) == u'\n' : beforeLineFeed;
+                const bool isBreak = ch == u'\r' || ch == QChar::ParagraphSeparator;
+                insertRun(QString(isBreak && !endsLine ? lineBreakStandIn : hiddenStandIn), standInFormat(format, ch));
+                start = i + 1;
             }
-            _lineEnded = true;
-            start = i + 1;
         }
         if (start < text.size())
             insertRun(start == 0 ? text : text.mid(start), format);
@@ -335,9 +371,13 @@ public:
     void embed(const QTextCharFormat &format, Json attributes)
     {
         const QString data = EmbedFormat::data(format);
-        Json value = EmbedFormat::dataIsJson(format) ? Json::parse(toStd(data), nullptr, false) : Json(toStd(data));
-        if (value.is_discarded())
-            value = toStd(data);
+        Json value = toStd(data);
+        if (EmbedFormat::dataIsJson(format)) {
+            try {
+                value = parseJson(value.get_ref<const std::string &>());
+            } catch (const std::runtime_error &) { // kept as the text it is
+            }
+        }
         append(Json{{toStd(EmbedFormat::type(format)), std::move(value)}}, std::move(attributes));
     }
 
@@ -382,7 +422,7 @@ Json DeltaCodec::write(const QTextDocument &document)
             const QTextCharFormat format = fragment.charFormat();
             const QString text = fragment.text();
             if (!EmbedFormat::isEmbed(format)) {
-                writer.text(text, inlineAttributes(format));
+                writer.text(literalText(text, format), inlineAttributes(format));
                 continue;
             }
             // Only the object characters of an embed format are embeds; text
@@ -392,7 +432,7 @@ Json DeltaCodec::write(const QTextDocument &document)
                 if (i < text.size() && text.at(i) != objectCharacter)
                     continue;
                 if (i > start)
-                    writer.text(text.mid(start, i - start), inlineAttributes(format));
+                    writer.text(literalText(text.mid(start, i - start), format), inlineAttributes(format));
                 if (i < text.size())
                     writer.embed(format, inlineAttributes(format));
                 start = i + 1;
@@ -408,7 +448,8 @@ QString DeltaCodec::plainText(const QTextDocument &document)
     QString text;
     text.reserve(document.characterCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        text += block.text();
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            text += literalText(it.fragment().text(), it.fragment().charFormat());
         text += u'\n';
     }
     return text;

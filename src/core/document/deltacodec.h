@@ -23,16 +23,24 @@ namespace kestrova {
 // "link"); line attributes to the block ("align", and from foreign content
 // "header", "blockquote", "code-block", "list" as a QTextList, "indent").
 // Other attributes are dropped.
+//
+// Only "\n" ends a line. The characters QTextDocument would take as a block
+// end ("\r", U+2029 and its frame marks U+FDD0, U+FDD1) are held by a
+// stand-in character whose format carries `literalProperty`, the character
+// it stands for, so the text and every offset survive a round trip. A "\r"
+// or U+2029 that does not end its line stands in as U+2028, a line break
+// inside the block; any other as U+200B, which shows nothing.
 class DeltaCodec
 {
 public:
     // Block property marking a code block line.
     static constexpr int codeBlockProperty = QTextFormat::UserProperty + 0x100;
+    // Character property of a stand-in: the code of the character it holds.
+    static constexpr int literalProperty = QTextFormat::UserProperty + 0x101;
 
     // Replaces `document`'s content. Throws std::runtime_error with a clear
     // message for content that is not a non-empty array of inserts ending with
-    // a line feed; `document` is then left empty. "\r\n", a lone "\r" and
-    // U+2029 inside text end a line, as they would in QTextDocument.
+    // a line feed; `document` is then left empty.
     static void read(const Json &content, QTextDocument &document);
 
     // The content in normal form: adjacent inserts with equal attributes
@@ -40,8 +48,8 @@ public:
     // identical JSON text.
     static Json write(const QTextDocument &document);
 
-    // The content offset 0 to end as text: embeds are U+FFFC and every line,
-    // the last included, ends with "\n".
+    // The content offset 0 to end as text, stand-ins restored: embeds are
+    // U+FFFC and every line, the last included, ends with "\n".
     static QString plainText(const QTextDocument &document);
     // The empty content: one insert of "\n".
     static Json emptyContent();

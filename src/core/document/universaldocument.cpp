@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace kestrova {
@@ -21,6 +22,13 @@ UniversalScript &UniversalDocument::script(int index) const
     if (index < 0 || index >= scriptCount())
         throw std::runtime_error("Unexpected script index: " + std::to_string(index));
     return *_scripts[index];
+}
+
+std::optional<int> UniversalDocument::activeScriptIndexInRange() const
+{
+    if (!_activeScriptIndex || *_activeScriptIndex < 0 || *_activeScriptIndex >= scriptCount())
+        return std::nullopt;
+    return int(*_activeScriptIndex);
 }
 
 QString UniversalDocument::generateScriptName() const
@@ -72,13 +80,14 @@ UniversalDocument UniversalDocument::fromJson(const Json &json)
     for (const Json &script : *scripts)
         document._scripts.push_back(UniversalScript::fromJson(script));
 
+    // Any integer is kept, even one naming no script.
     const auto active = json.find("activeScriptIndex");
     if (active != json.end() && !active->is_null()) {
-        if (!active->is_number_integer() || active->get<int64_t>() < 0
-            || active->get<int64_t>() >= int64_t(document._scripts.size()))
-            throw std::runtime_error("Unexpected activeScriptIndex: " + dumpJson(*active) + " for "
-                                     + std::to_string(document._scripts.size()) + " scripts");
-        document._activeScriptIndex = int(active->get<int64_t>());
+        if (!active->is_number_integer()
+            || (active->is_number_unsigned() && active->get<uint64_t>() > uint64_t(INT64_MAX)))
+            throw std::runtime_error("Unexpected activeScriptIndex: " + dumpJson(*active)
+                                     + " is not a 64-bit integer or null");
+        document._activeScriptIndex = active->get<int64_t>();
     }
     return document;
 }

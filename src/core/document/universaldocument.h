@@ -4,6 +4,7 @@
 #include "document/universalscript.h"
 #include "properties/properties.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,8 +32,13 @@ public:
     // Throws std::runtime_error for an index out of range.
     UniversalScript &script(int index) const;
 
-    std::optional<int> activeScriptIndex() const { return _activeScriptIndex; }
-    void setActiveScriptIndex(std::optional<int> index) { _activeScriptIndex = index; }
+    // The index as read or set: it may name no script (a hand-edited or foreign
+    // file), and is kept so that the file writes back unchanged. Users that need
+    // the script go through activeScriptIndexInRange().
+    std::optional<int64_t> activeScriptIndex() const { return _activeScriptIndex; }
+    void setActiveScriptIndex(std::optional<int64_t> index) { _activeScriptIndex = index; }
+    // The active index when it names one of the scripts, else none.
+    std::optional<int> activeScriptIndexInRange() const;
 
     // "MyScript" followed by 1 + the number of scripts whose name begins with "MyScript".
     QString generateScriptName() const;
@@ -60,7 +66,7 @@ private:
 
     std::shared_ptr<Properties> _properties;
     std::vector<std::unique_ptr<UniversalScript>> _scripts;
-    std::optional<int> _activeScriptIndex;
+    std::optional<int64_t> _activeScriptIndex;
 };
 
 } // namespace kestrova

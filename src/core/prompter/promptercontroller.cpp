@@ -140,7 +140,7 @@ void PrompterController::setPrompterInterface(std::unique_ptr<PrompterInterface>
 
 int PrompterController::activeScriptIndex() const
 {
-    return _universalDocument->activeScriptIndex().value_or(-1);
+    return _universalDocument->activeScriptIndexInRange().value_or(-1);
 }
 
 int PrompterController::scriptCount() const

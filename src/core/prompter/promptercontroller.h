@@ -90,6 +90,7 @@ public:
     Json setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult);
 
     const UniversalDocument &universalDocument() const { return *_universalDocument; }
+    // The document's active index, or -1 when it names no script.
     int activeScriptIndex() const;
     int scriptCount() const;
     // The layout's script copy (filler lines inserted, bookmark marks removed); null before a set-up.

@@ -63,6 +63,12 @@ int indexOf(const QString &key)
     return index;
 }
 
+[[noreturn]] void throwTooManyLevels()
+{
+    throw std::runtime_error("Unexpected properties: a parent chain of more than "
+                             + std::to_string(Properties::maxLevels) + " levels");
+}
+
 [[noreturn]] void throwBadValue(int index)
 {
     throw std::runtime_error(std::string("Unexpected value for property: ") + propertyTable[index].key);
@@ -135,6 +141,11 @@ Properties::Properties(QString levelName, std::shared_ptr<Properties> parent)
     : _levelName(std::move(levelName))
     , _parent(std::move(parent))
 {
+    int levels = 1;
+    for (const Properties *level = _parent.get(); level; level = level->_parent.get()) {
+        if (++levels > maxLevels)
+            throwTooManyLevels();
+    }
 }
 
 std::shared_ptr<Properties> Properties::settingsDefaults()
@@ -309,6 +320,8 @@ std::shared_ptr<Properties> Properties::fromJson(const Json &json)
     for (const Json *level = &json; level && !level->is_null();) {
         if (!level->is_object())
             throw std::runtime_error("Unexpected properties: not an object");
+        if (chain.size() == maxLevels)
+            throwTooManyLevels();
         chain.push_back(level);
         const auto parent = level->find("parent");
         level = parent == level->end() ? nullptr : &*parent;

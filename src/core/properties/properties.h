@@ -70,6 +70,12 @@ public:
     static inline const QString levelDocument = QStringLiteral("Document");
     static inline const QString levelScript = QStringLiteral("Script");
 
+    // "Settings", "Document" and "Script": no chain is longer, so resolution and
+    // the recursive release of a chain stay short whatever a file holds.
+    static constexpr int maxLevels = 3;
+
+    // Throws std::runtime_error when the chain would be longer than maxLevels.
+    // The parent is fixed for the level's life, so a chain never loops.
     explicit Properties(QString levelName, std::shared_ptr<Properties> parent = {});
 
     // A "Settings" level with every property set to its default.
@@ -80,7 +86,6 @@ public:
 
     const QString &levelName() const { return _levelName; }
     const std::shared_ptr<Properties> &parent() const { return _parent; }
-    void setParent(std::shared_ptr<Properties> parent) { _parent = std::move(parent); }
 
     // Name lookup by JSON key: this level's own value (none when unset); with
     // `set` true, first stores `value` here (none unsets). Throws
@@ -150,7 +155,8 @@ public:
     Json toJson() const;
     // Builds the whole parent chain as new objects. A level without a parent
     // gets the four indicator properties filled from the "Settings" defaults
-    // when unset. Throws std::runtime_error on a value of the wrong kind.
+    // when unset. Throws std::runtime_error on a value of the wrong kind and on
+    // a chain longer than maxLevels.
     static std::shared_ptr<Properties> fromJson(const Json &json);
 
 private:

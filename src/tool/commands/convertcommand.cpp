@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <stdexcept>
-
 using namespace kestrova;
 
 namespace {
@@ -33,9 +31,7 @@ int runConvert(const QStringList &args)
 
     QByteArray output;
     if (ScriptConverter::isConvertedExtension(outExtension)) {
-        if (document.scriptCount() == 0)
-            throw std::runtime_error("Unexpected: the document has no script to export");
-        output = ScriptConverter::exportScript(document.script(document.activeScriptIndex().value_or(0)), outExtension);
+        output = ScriptConverter::exportScript(document.script(toolActiveScriptIndex(document)), outExtension);
     } else {
         output = QByteArray::fromStdString(dumpJson(document.toJson()));
     }

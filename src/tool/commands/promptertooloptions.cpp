@@ -107,7 +107,7 @@ int PrompterToolOptions::scriptIndex(const PrompterController &controller) const
 {
     if (script)
         return *script;
-    return controller.universalDocument().activeScriptIndex().value_or(0);
+    return toolActiveScriptIndex(controller.universalDocument());
 }
 
 } // namespace kestrova

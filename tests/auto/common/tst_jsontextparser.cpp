@@ -15,6 +15,12 @@ std::string manyKeys(bool repeated)
     return text;
 }
 
+// `depth` arrays, one inside the other.
+QByteArray nested(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 } // namespace
 
 class TestJsonTextParser : public QObject
@@ -29,6 +35,7 @@ private Q_SLOTS:
         QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":3})");
         QTest::newRow("many keys") << QByteArray::fromStdString(manyKeys(false));
         QTest::newRow("many repeated keys") << QByteArray::fromStdString(manyKeys(true));
+        QTest::newRow("nested to the limit") << nested(int(JsonTextParser::maxDepth));
     }
 
     void matchesJsonParse()
@@ -46,6 +53,10 @@ private Q_SLOTS:
         QTest::newRow("trailing") << QByteArray("[1] 2");
         QTest::newRow("bad utf-8") << QByteArray("[\"\xff\"]");
         QTest::newRow("number overflow") << QByteArray("[1e400]");
+        QTest::newRow("nested beyond the limit") << nested(int(JsonTextParser::maxDepth) + 1);
+        QTest::newRow("objects nested beyond the limit")
+            << QByteArray("{\"a\":").repeated(int(JsonTextParser::maxDepth) + 1) + "1" + QByteArray(int(JsonTextParser::maxDepth) + 1, '}');
+        QTest::newRow("nested 200000 deep") << nested(200000);
     }
 
     void refusesBadText()

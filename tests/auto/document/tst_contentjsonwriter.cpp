@@ -36,17 +36,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("insert");
         QString controls;
-        for (char16_t c = 1; c < 0x20; ++c) {
-            if (c != u'\r')
-                controls.append(QChar(c));
-        }
+        for (char16_t c = 1; c < 0x20; ++c)
+            controls.append(QChar(c));
         QTest::newRow("empty") << "" << "\n";
         QTest::newRow("plain") << "Hello" << "Hello\n";
         QTest::newRow("quotes and backslashes") << R"(say "a\b" \\)" << "say \"a\\b\" \\\\\n";
         QTest::newRow("control characters") << controls << controls + u'\n';
         QTest::newRow("delete stays raw") << "a\x7f" << "a\x7f\n";
-        QTest::newRow("line ends") << "a\r\nb\rc\nd\r" << "a\nb\nc\nd\n\n";
-        QTest::newRow("two carriage returns") << "\r\r\n" << "\n\n\n";
+        QTest::newRow("line ends kept") << "a\r\nb\rc\nd\r" << "a\r\nb\rc\nd\r\n";
         QTest::newRow("non-ASCII and emoji") << "Grüße 日本 \U0001F600\uFFFC" << "Grüße 日本 \U0001F600\uFFFC\n";
         QTest::newRow("leading byte order mark kept") << "\uFEFFa" << "\uFEFFa\n";
     }
@@ -64,13 +61,6 @@ private Q_SLOTS:
             QCOMPARE(fromUtf16Pieces({text.left(cut), text.mid(cut)}), expected);
             QCOMPARE(fromUtf8Pieces({text.left(cut).toUtf8(), text.mid(cut).toUtf8()}), expected);
         }
-    }
-
-    void carriageReturnPairsOnlyWithTheNextCharacter()
-    {
-        const QString expected = QStringLiteral(R"([{"insert":"\n\n\n"}])");
-        QCOMPARE(fromUtf16Pieces({"\r", "", "\n", "\n"}), expected);
-        QCOMPARE(fromUtf8Pieces({"\r", "", "\n", "\n"}), expected);
     }
 
     void invalidUtf8BecomesReplacementCharacters()

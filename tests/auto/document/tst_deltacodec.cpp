@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace kestrova;
 
@@ -59,6 +60,41 @@ private Q_SLOTS:
         QCOMPARE(rewrite(content.toStdString()), dumpJson(parseJson(content)));
     }
 
+    // Only "\n" ends a line: the characters QTextDocument would break at keep
+    // the text, and so every later offset, exactly; a lone "\r" or U+2029
+    // still shows as a line break inside its line.
+    void breakCharactersKeepTheirText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("firstLineRows");
+        QTest::newRow("lone carriage return") << R"([{"insert":"a\rb\n"}])" << "a\rb\n" << 2;
+        QTest::newRow("carriage return, line feed") << R"([{"insert":"a\r\nb\n"}])" << "a\r\nb\n" << 1;
+        QTest::newRow("line feed in the next insert")
+            << R"([{"insert":"a\r","attributes":{"bold":true}},{"insert":"\n","attributes":{"align":"center"}}])" << "a\r\n" << 1;
+        QTest::newRow("paragraph separator") << R"([{"insert":"a\u2029b\n"}])" << "a\u2029b\n" << 2;
+        QTest::newRow("frame marks") << R"([{"insert":"a\ufdd0\ufdd1b\n"}])" << "a\uFDD0\uFDD1b\n" << 1;
+        QTest::newRow("line separator stays itself") << R"([{"insert":"a\u2028b\r\n"}])" << "a\u2028b\r\n" << 2;
+        QTest::newRow("mixed runs") << R"([{"insert":"\r\r\n\u2029"},{"insert":"x","attributes":{"italic":true}},{"insert":"\r\n"}])"
+                                    << "\r\r\n\u2029x\r\n" << 2;
+    }
+
+    void breakCharactersKeepTheirText()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        QFETCH(int, firstLineRows);
+        QTextDocument document;
+        DeltaCodec::read(parseJson(content), document);
+        QCOMPARE(dumpJsonQ(DeltaCodec::write(document)), dumpJsonQ(parseJson(content)));
+        QCOMPARE(DeltaCodec::plainText(document), text);
+        QCOMPARE(document.characterCount(), text.size());
+        QCOMPARE(document.blockCount(), text.count(u'\n'));
+        document.setTextWidth(10000);
+        (void)document.size(); // lays the document out
+        QCOMPARE(document.begin().layout()->lineCount(), firstLineRows);
+    }
+
     void writesNormalForm_data()
     {
         QTest::addColumn<QString>("content");
@@ -74,7 +110,6 @@ private Q_SLOTS:
         QTest::newRow("line attributes of a multi-line insert")
             << R"([{"insert":"\n\n","attributes":{"align":"center"}}])"
             << R"([{"insert":"\n\n","attributes":{"align":"center"}}])";
-        QTest::newRow("carriage returns end lines") << R"([{"insert":"a\r\nb\rc\n"}])" << R"([{"insert":"a\nb\nc\n"}])";
         QTest::newRow("colour texts") << R"([{"insert":"a","attributes":{"color":"#F00","background":"red"}},{"insert":"\n"}])"
                                       << R"([{"insert":"a","attributes":{"color":"#ff0000","background":"#ff0000"}},{"insert":"\n"}])";
         QTest::newRow("bad colour dropped") << R"j([{"insert":"a","attributes":{"color":"rgb(1,2,3)"}},{"insert":"\n"}])j"

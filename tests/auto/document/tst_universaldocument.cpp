@@ -8,6 +8,9 @@
 
 using namespace kestrova;
 
+Q_DECLARE_METATYPE(kestrova::Json)
+Q_DECLARE_METATYPE(std::optional<int>)
+
 namespace {
 
 // JSON written with single quotes, so the fixtures need no escaping.
@@ -102,7 +105,7 @@ private Q_SLOTS:
         const std::string written = dumpJson(document.toJson());
         const UniversalDocument read = UniversalDocument::fromJson(parseJson(written));
         QCOMPARE(dumpJson(read.toJson()), written);
-        QCOMPARE(read.activeScriptIndex(), std::optional<int>(1));
+        QCOMPARE(read.activeScriptIndex(), std::optional<int64_t>(1));
 
         // Every script owns its own copy of the stored chain.
         const auto &level = read.script(0).properties();
@@ -123,6 +126,45 @@ private Q_SLOTS:
         QCOMPARE(dumpJson(script.toJson()["document"]), q("[{'insert':'Hello World\\n'}]").toStdString());
     }
 
+    // Any integer is read and written back as it stands; only one naming a
+    // script is in range.
+    void keepsAnyActiveScriptIndex_data()
+    {
+        QTest::addColumn<Json>("stored");
+        QTest::addColumn<std::optional<int>>("inRange");
+        QTest::newRow("null") << Json(nullptr) << std::optional<int>();
+        QTest::newRow("first") << Json(0) << std::optional<int>(0);
+        QTest::newRow("last") << Json(1) << std::optional<int>(1);
+        QTest::newRow("one past the last") << Json(2) << std::optional<int>();
+        QTest::newRow("seven") << Json(7) << std::optional<int>();
+        QTest::newRow("minus one") << Json(-1) << std::optional<int>();
+        QTest::newRow("2^32, an int would wrap to 0") << Json(int64_t(1) << 32) << std::optional<int>();
+        QTest::newRow("largest") << Json(INT64_MAX) << std::optional<int>();
+        QTest::newRow("smallest") << Json(INT64_MIN) << std::optional<int>();
+    }
+
+    void keepsAnyActiveScriptIndex()
+    {
+        QFETCH(Json, stored);
+        QFETCH(std::optional<int>, inRange);
+        UniversalDocument document = UniversalDocument::empty(Properties::settingsDefaults());
+        document.addScript(q("[{'insert':'One\\n'}]"));
+        document.addScript(q("[{'insert':'Two\\n'}]"));
+        Json json = document.toJson();
+        json["activeScriptIndex"] = stored;
+        const std::string text = dumpJson(json);
+
+        UniversalDocument read = UniversalDocument::fromJsonText(text);
+        QCOMPARE(read.scriptCount(), 2);
+        QCOMPARE(read.activeScriptIndex().has_value(), !stored.is_null());
+        if (!stored.is_null())
+            QCOMPARE(*read.activeScriptIndex(), stored.get<int64_t>());
+        QCOMPARE(read.activeScriptIndexInRange(), inRange);
+        QCOMPARE(dumpJson(read.toJson()), text);
+        read.close();
+        document.close();
+    }
+
     void refusesMalformedDocuments_data()
     {
         QTest::addColumn<QString>("json");
@@ -138,10 +180,12 @@ private Q_SLOTS:
             << "{" + properties + q(",'scripts':[{'name':'A','properties':{'levelName':'Script'},'document':'x'}]}") << "document";
         QTest::newRow("content refused")
             << "{" + properties + q(",'scripts':[{'name':'A','properties':{'levelName':'Script'},'document':[{'delete':1}]}]}") << "delete";
-        QTest::newRow("active index out of range") << "{" + properties + q(",'scripts':[") + script + q("],'activeScriptIndex':1}")
-                                                   << "activeScriptIndex";
         QTest::newRow("active index not integer") << "{" + properties + q(",'scripts':[],'activeScriptIndex':'0'}")
                                                   << "activeScriptIndex";
+        QTest::newRow("active index a real") << "{" + properties + q(",'scripts':[") + script + q("],'activeScriptIndex':0.0}")
+                                             << "activeScriptIndex";
+        QTest::newRow("active index beyond 64 bits")
+            << "{" + properties + q(",'scripts':[],'activeScriptIndex':9223372036854775808}") << "activeScriptIndex";
     }
 
     void refusesMalformedDocuments()

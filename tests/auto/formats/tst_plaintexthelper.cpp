@@ -34,8 +34,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::newRow("empty text gives the empty content") << "" << R"([{"insert":"\n"}])";
         QTest::newRow("text then closing line feed") << "Hello\nWorld" << R"([{"insert":"Hello\nWorld\n"}])";
-        QTest::newRow("carriage returns become line feeds") << "a\r\nb\rc" << R"([{"insert":"a\nb\nc\n"}])";
-        QTest::newRow("final terminator keeps its empty line") << "a\r" << R"([{"insert":"a\n\n"}])";
+        QTest::newRow("carriage returns kept") << "a\r\nb\rc\r" << R"([{"insert":"a\r\nb\rc\r\n"}])";
         QTest::newRow("non-ASCII kept") << "Grüße\t日本" << "[{\"insert\":\"Grüße\\t日本\\n\"}]";
     }
 

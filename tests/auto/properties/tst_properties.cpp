@@ -158,6 +158,35 @@ private Q_SLOTS:
         QTest::newRow("null") << "null";
     }
 
+    // Files hold the three levels "Settings", "Document" and "Script"; a longer
+    // chain is refused rather than followed.
+    void chainsAreAtMostThreeLevels_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("three") << 3 << true;
+        QTest::newRow("four") << 4 << false;
+        QTest::newRow("50000") << 50000 << false;
+    }
+
+    void chainsAreAtMostThreeLevels()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, accepted);
+        Json json = nullptr;
+        for (int i = 0; i < levels; ++i)
+            json = Json{{"levelName", "L" + std::to_string(i)}, {"parent", std::move(json)}};
+        const QString error = errorOf([&] { Properties::fromJson(json); });
+        if (accepted)
+            QCOMPARE(error, QString());
+        else
+            QCOMPARE(error, QStringLiteral("Unexpected properties: a parent chain of more than 3 levels"));
+
+        Chain chain;
+        QCOMPARE(errorOf([&] { Properties below(QStringLiteral("Below"), chain.script); }),
+                 QStringLiteral("Unexpected properties: a parent chain of more than 3 levels"));
+    }
+
     void badJsonIsRefused()
     {
         QFETCH(QString, json);

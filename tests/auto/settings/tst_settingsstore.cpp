@@ -63,6 +63,8 @@ private Q_SLOTS:
         QTest::newRow("main not an object") << QByteArray("[1,2]") << good << good << true;
         QTest::newRow("main number overflow") << QByteArray("{\"a\":1e999}") << good << good << true;
         QTest::newRow("main invalid UTF-8") << QByteArray("{\"a\":\"\xff\"}") << good << good << true;
+        QTest::newRow("main nested 200000 deep")
+            << "{\"appSettings\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}" << good << good << true;
         QTest::newRow("main empty, backup good") << QByteArray("") << good << good << true;
         QTest::newRow("main missing, backup good") << QByteArray() << good << good << true;
     }
