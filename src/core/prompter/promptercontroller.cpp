@@ -20,7 +20,10 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace kestrova {
 
@@ -54,6 +57,24 @@ bool actsWithoutScriptState(PrompterActions action)
 {
     return action == PrompterActions::close || action == PrompterActions::previousScript
         || action == PrompterActions::nextScript || action == PrompterActions::toScriptWithParameter;
+}
+
+// A value's name, or its number when it is outside the enumeration and has none.
+template <typename E>
+std::string valueName(E value)
+{
+    const auto number = static_cast<std::underlying_type_t<E>>(value);
+    if (number >= 0 && std::size_t(number) < enumCount<E>())
+        return std::string(enumName(value));
+    return std::to_string(number);
+}
+
+QSizeF boundedViewSize(const QSizeF &size)
+{
+    const auto bound = [](double extent) {
+        return std::isnan(extent) ? 0.0 : std::clamp(extent, 0.0, PrompterController::maxViewExtent);
+    };
+    return QSizeF(bound(size.width()), bound(size.height()));
 }
 
 int intParameter(const Json &parameters)
@@ -91,6 +112,16 @@ PrompterController::~PrompterController()
 {
     if (_ticker)
         _ticker->setCallback({});
+}
+
+void PrompterController::setLocalViewSize(const QSizeF &size)
+{
+    _localViewSize = boundedViewSize(size);
+}
+
+void PrompterController::setHostDeviceSize(double width, double height)
+{
+    _hostDeviceSize = boundedViewSize(QSizeF(width, height));
 }
 
 void PrompterController::setTicker(FrameTicker *ticker)
@@ -147,9 +178,14 @@ void PrompterController::resetActiveScriptIndex()
 
 Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult)
 {
+    // Everything that can fail comes before the first change, so a refused set-up leaves
+    // the prompter as it was.
+    if (scriptIndex < 0 || scriptIndex >= scriptCount())
+        throw std::runtime_error("Unexpected scriptIndex: " + std::to_string(scriptIndex));
     QList<BookmarkOffset> bookmarkOffsets;
     QList<std::pair<double, double>> lineDimensions;
     std::unique_ptr<UniversalScript> copy;
+    int receivedFillerLineCount = 0;
     const bool received = setupScriptResult.has_value();
     if (received) {
         try {
@@ -159,35 +195,47 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
                                         entry.at("documentOffset").get<int>()});
             for (const Json &entry : setupScriptResult->at("lineDimensions"))
                 lineDimensions.append({entry.at("width").get<double>(), entry.at("height").get<double>()});
+            // The received script holds the host's filler lines, however many this device's
+            // fonts would have made.
+            receivedFillerLineCount =
+                std::max(0, setupScriptResult->at("diag").at("_fillerLineCount").get<int>());
         } catch (const Json::exception &error) {
             throw std::runtime_error(std::string("Unexpected setupScriptResult: ") + error.what());
         }
-    } else if (scriptIndex < 0 || scriptIndex >= scriptCount()) {
-        throw std::runtime_error("Unexpected scriptIndex: " + std::to_string(scriptIndex));
-    }
-
-    _universalDocument->setActiveScriptIndex(scriptIndex);
-    if (!received)
+    } else {
         copy = UniversalScript::fromJson(_universalDocument->script(scriptIndex).toJson());
-    copy->document()->setUndoRedoEnabled(false); // the copy is never edited by hand
-    const Properties &properties = *copy->properties();
-
-    if (!scriptStates.contains(scriptIndex)) {
-        const int speedIndex = std::clamp(properties.prompterInitialSpeedIndex().value, 0, maxSpeedIndex);
-        scriptStates.insert(scriptIndex, ScriptState(properties.prompterInitialScrollPaused().value, speedIndex));
     }
+    copy->document()->setUndoRedoEnabled(false); // the copy is never edited by hand
 
-    remoteViewSize = _hostDeviceSize.value_or(_localViewSize);
+    // Every value the layout reads, resolved at once.
+    const Properties &scriptProperties = *copy->properties();
+    Properties properties(Properties::levelScript);
+    properties.setSectionPrompterDisplayValues(scriptProperties);
+    const bool initialScrollPaused = scriptProperties.prompterInitialScrollPaused().value;
+    const int initialSpeedIndex = std::clamp(scriptProperties.prompterInitialSpeedIndex().value, 0, maxSpeedIndex);
+
+    const QSizeF viewSize = _hostDeviceSize.value_or(_localViewSize);
+    const auto [viewLeftMargin, viewRightMargin] = _margins(viewSize, properties);
+    const PrompterTextStyle textStyle(properties.prompterFontName().value, properties.prompterFontSize().value,
+                                      properties.prompterDefaultTextColor().value,
+                                      properties.prompterFontHeight().value);
+    const double viewCueMarkerSize =
+        properties.prompterShowCueMarker().value ? properties.prompterCueMarkerSize().value : 0;
+    const double scrollableWidth = viewSize.width() - (viewLeftMargin + viewRightMargin + viewCueMarkerSize);
+
+    // From here on nothing fails.
+    _universalDocument->setActiveScriptIndex(scriptIndex);
+    if (!scriptStates.contains(scriptIndex))
+        scriptStates.insert(scriptIndex, ScriptState(initialScrollPaused, initialSpeedIndex));
+
+    remoteViewSize = viewSize;
     const double scaleWidth = remoteViewSize.width() > 0 ? _localViewSize.width() / remoteViewSize.width() : 1;
     const double scaleHeight = remoteViewSize.height() > 0 ? _localViewSize.height() / remoteViewSize.height() : 1;
     localViewScale = std::min(scaleWidth, scaleHeight);
-
-    customStyles = PrompterTextStyle(properties.prompterFontName().value, properties.prompterFontSize().value,
-                                     properties.prompterDefaultTextColor().value,
-                                     properties.prompterFontHeight().value);
-    _applyMargins(remoteViewSize, properties);
-    cueMarkerSize = properties.prompterShowCueMarker().value ? properties.prompterCueMarkerSize().value : 0;
-    const double scrollableWidth = remoteViewSize.width() - (leftMargin + rightMargin + cueMarkerSize);
+    customStyles = textStyle;
+    leftMargin = viewLeftMargin;
+    rightMargin = viewRightMargin;
+    cueMarkerSize = viewCueMarkerSize;
 
     if (_editorCursorOffset != -1)
         fillerSuppressed = true;
@@ -196,11 +244,14 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     if (!fillerSuppressed) {
         QTextLayout emptyLayout;
         fillerLineHeight = customStyles.layoutEmpty(emptyLayout, scrollableWidth).height;
-        // A view shorter than one filler line gets none rather than -1.
-        if (fillerLineHeight > 0)
-            _fillerLineCount = std::max(0, int(remoteViewSize.height() / fillerLineHeight) - 1);
-        if (!received)
-            _insertFillerLines(*copy);
+        if (received) {
+            _fillerLineCount = receivedFillerLineCount;
+        } else {
+            // A view shorter than one filler line gets none rather than -1.
+            if (fillerLineHeight > 0)
+                _fillerLineCount = std::max(0, int(remoteViewSize.height() / fillerLineHeight) - 1);
+            _insertFillerLines(*copy, _fillerLineCount);
+        }
     }
 
     if (!received)
@@ -213,8 +264,7 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     lines.clear();
     _allLinesHeight = 0;
     charOffset = 0;
-    ScriptState &state = scriptStates[scriptIndex];
-    state.bookmarks.clear();
+    scriptState().bookmarks.clear();
 
     const QTextDocument &textDocument = *_layoutScript->document();
     lines.reserve(textDocument.blockCount());
@@ -246,16 +296,16 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     return result;
 }
 
-void PrompterController::_applyMargins(const QSizeF &viewSize, const Properties &properties)
+std::pair<double, double> PrompterController::_margins(const QSizeF &viewSize, const Properties &properties) const
 {
     const MarginPair margin = properties.prompterHorizontalMargin().value;
-    leftMargin = margin.first / 100 * viewSize.width();
-    rightMargin = (100 - margin.second) / 100 * viewSize.width();
+    const std::pair<double, double> propertyMargins{margin.first / 100 * viewSize.width(),
+                                                    (100 - margin.second) / 100 * viewSize.width()};
     double frameWidth = 0;
     switch (_fullScreenMode) {
     case FullScreenMode::no:
     case FullScreenMode::fullWidth:
-        return;
+        return propertyMargins;
     case FullScreenMode::fourByThree:
         frameWidth = viewSize.height() / 3 * 4;
         break;
@@ -263,17 +313,17 @@ void PrompterController::_applyMargins(const QSizeF &viewSize, const Properties 
         frameWidth = viewSize.height() / 9 * 16;
         break;
     default:
-        throw std::runtime_error("Unexpected fullScreenMode: " + std::to_string(int(_fullScreenMode)));
+        throw std::runtime_error("Unexpected fullScreenMode: " + valueName(_fullScreenMode));
     }
-    if (frameWidth <= viewSize.width()) {
-        leftMargin = (viewSize.width() - frameWidth) / 2;
-        rightMargin = leftMargin;
-    }
+    if (frameWidth > viewSize.width())
+        return propertyMargins;
+    const double side = (viewSize.width() - frameWidth) / 2;
+    return {side, side};
 }
 
-void PrompterController::_insertFillerLines(UniversalScript &script)
+void PrompterController::_insertFillerLines(UniversalScript &script, int count)
 {
-    if (_fillerLineCount <= 0)
+    if (count <= 0)
         return;
     QTextDocument &document = *script.document();
     // Filler lines are plain: they must not take the list or alignment of their
@@ -281,7 +331,7 @@ void PrompterController::_insertFillerLines(UniversalScript &script)
     const QTextBlockFormat firstFormat = document.firstBlock().blockFormat();
     const QTextBlockFormat lastFormat = document.lastBlock().blockFormat();
     const QTextCharFormat firstCharFormat = document.firstBlock().charFormat();
-    const QString fillers(_fillerLineCount, QLatin1Char('\n'));
+    const QString fillers(count, QLatin1Char('\n'));
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.setPosition(0);
@@ -291,12 +341,12 @@ void PrompterController::_insertFillerLines(UniversalScript &script)
     cursor.endEditBlock();
 
     QTextBlock block = document.firstBlock();
-    for (int i = 0; i < _fillerLineCount; ++i, block = block.next())
+    for (int i = 0; i < count; ++i, block = block.next())
         QTextCursor(block).setBlockFormat(QTextBlockFormat());
     QTextCursor(block).setBlockFormat(firstFormat);
     QTextCursor(block).setBlockCharFormat(firstCharFormat);
     block = document.lastBlock();
-    for (int i = 0; i < _fillerLineCount; ++i, block = block.previous())
+    for (int i = 0; i < count; ++i, block = block.previous())
         QTextCursor(block).setBlockFormat(QTextBlockFormat());
     QTextCursor(block).setBlockFormat(lastFormat);
 }
@@ -491,13 +541,22 @@ void PrompterController::_buildPrompterActions()
 
 void PrompterController::_onTick()
 {
-    if (closing || !isScriptStateReady())
+    // The role may change the script (adding to scriptStates, which moves its entries) or
+    // close the prompter, so the state is looked up afresh after each call into it.
+    const auto activeState = [this]() -> ScriptState * {
+        return closing || !isScriptStateReady() ? nullptr : &scriptState();
+    };
+    const ScriptState *shown = activeState();
+    if (!shown)
         return;
-    ScriptState &state = scriptState();
-    _prompterInterface->jumpToPosition(state.pos);
-    _prompterInterface->syncTickValues(state.isPaused, state.speedIndex, state.isMoveDownward, state.pos);
-    if (configureState != ConfigureStates::start)
+    _prompterInterface->jumpToPosition(shown->pos);
+    if (!(shown = activeState()))
         return;
+    _prompterInterface->syncTickValues(shown->isPaused, shown->speedIndex, shown->isMoveDownward, shown->pos);
+    ScriptState *const moving = activeState();
+    if (!moving || configureState != ConfigureStates::start)
+        return;
+    ScriptState &state = *moving;
     if (state.isPaused || !scrollController || !scrollController->isAttached())
         return;
     // A speed received from a peer is kept within the list.
@@ -525,10 +584,11 @@ double PrompterController::_visibleHeight() const
 void PrompterController::_adjustLowerPos()
 {
     ScriptState &state = scriptState();
-    const double visibleHeight = _visibleHeight();
-    if (state.pos + visibleHeight > _allLinesHeight) {
-        // A script shorter than the view rests at its start instead of above it.
-        state.pos = std::max(0.0, _allLinesHeight - visibleHeight);
+    // A script shorter than the view ends at its start: a jump toward its end (which lands
+    // above the start) and a move forward both rest there.
+    const double end = std::max(0.0, _allLinesHeight - _visibleHeight());
+    if (state.pos > end || state.pos < 0) {
+        state.pos = std::clamp(state.pos, 0.0, end);
         state.speedIndex = 0;
     }
 }
@@ -751,12 +811,11 @@ void PrompterController::_toEndPrompter(const Json &)
     ScriptState &state = scriptState();
     if (fillerSuppressed) {
         state.pos = lines.last().yPos - _visibleHeight();
-    } else if (_fillerLineCount == 0) {
-        // No room for filler lines: the end of the text goes to the bottom edge.
-        state.pos = _allLinesHeight - _visibleHeight();
     } else {
+        // The first trailing filler line; a count of 0 (a view too short for filler lines)
+        // has none and the jump does nothing. A count received from a host may exceed the lines.
         const qsizetype k = lines.size() - _fillerLineCount;
-        if (k >= lines.size())
+        if (k < 0 || k >= lines.size())
             return;
         state.pos = lines[k].yPos - _visibleHeight();
     }

@@ -52,6 +52,9 @@ class PrompterController : public BaseController
 
 public:
     static constexpr int maxSpeedIndex = 18;
+    // The largest view laid out, per side in logical pixels: beyond any real screen, and it
+    // keeps a view's filler lines (each at least one pixel tall) in the thousands.
+    static constexpr double maxViewExtent = 16384;
     static inline const QString widgetIdTogglePauseButtonDirty = QStringLiteral("widgetIdTogglePauseButtonDirty");
     static inline const QString widgetIdProgressIndicatorDirty = QStringLiteral("widgetIdProgressIndicatorDirty");
 
@@ -65,8 +68,9 @@ public:
                        QObject *parent = nullptr);
     ~PrompterController() override;
 
-    // Collaborators supplied by the screen (or a test).
-    void setLocalViewSize(const QSizeF &size) { _localViewSize = size; }
+    // Collaborators supplied by the screen (or a test). View sizes are kept within
+    // 0..maxViewExtent per side; an extent that is not a number counts as 0.
+    void setLocalViewSize(const QSizeF &size);
     QSizeF localViewSize() const { return _localViewSize; }
     void setScrollView(PrompterScrollView *scrollView) { scrollController = scrollView; }
     // The ticker calls _onTick once per frame from now on.
@@ -76,12 +80,13 @@ public:
     // The role object; the standalone role is the default.
     void setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface);
     PrompterInterface &prompterInterface() const { return *_prompterInterface; }
-    void setHostDeviceSize(double width, double height) { _hostDeviceSize = QSizeF(width, height); }
+    void setHostDeviceSize(double width, double height);
 
     // --- Layout ---------------------------------------------------------------------
     // Lays out the script at `scriptIndex` (made the active one) from the local document,
     // or from a host's set-up result, and answers the set-up result map. Throws
-    // std::runtime_error for an index outside the document or a malformed result.
+    // std::runtime_error for an index outside the document, a malformed result or
+    // properties that do not resolve, and then leaves the prompter as it was.
     Json setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult);
 
     const UniversalDocument &universalDocument() const { return *_universalDocument; }
@@ -173,8 +178,8 @@ private:
     void _setupScriptProcessLine(const QTextBlock &line, int lineIndex, const QHash<int, int> &bookmarkLines,
                                  const QList<BookmarkOffset> &bookmarkOffsets,
                                  const QList<std::pair<double, double>> &lineDimensions, double scrollableWidth);
-    void _applyMargins(const QSizeF &viewSize, const Properties &properties);
-    void _insertFillerLines(UniversalScript &script);
+    std::pair<double, double> _margins(const QSizeF &viewSize, const Properties &properties) const;
+    static void _insertFillerLines(UniversalScript &script, int count);
     QList<BookmarkOffset> _removeBookmarkMarks(UniversalScript &script);
     void _moveToEditorCursor();
     void _applyDisplaySettings(const Properties &properties);

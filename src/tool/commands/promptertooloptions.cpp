@@ -17,12 +17,13 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
-double positiveNumber(const QString &option, const QString &text)
+double viewExtent(const QString &option, const QString &text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !(value > 0))
-        fail(option + QStringLiteral(" needs a positive number, not \"") + text + QLatin1Char('"'));
+    if (!ok || !(value > 0) || value > PrompterController::maxViewExtent)
+        fail(option + QStringLiteral(" needs a positive number up to ") + QString::number(PrompterController::maxViewExtent)
+             + QStringLiteral(", not \"") + text + QLatin1Char('"'));
     return value;
 }
 
@@ -66,10 +67,10 @@ PrompterToolOptions PrompterToolOptions::parse(const QStringList &args, const QS
             fail(arg + QStringLiteral(" needs a value"));
         const QString value = args.at(++i);
         if (arg == QLatin1String("--width")) {
-            options.size.setWidth(positiveNumber(arg, value));
+            options.size.setWidth(viewExtent(arg, value));
             hasWidth = true;
         } else if (arg == QLatin1String("--height")) {
-            options.size.setHeight(positiveNumber(arg, value));
+            options.size.setHeight(viewExtent(arg, value));
             hasHeight = true;
         } else if (arg == QLatin1String("--script")) {
             options.script = integer(arg, value, 0);

@@ -16,9 +16,10 @@ int runSimulate(const QStringList &args)
         args, {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--frames"),
                QStringLiteral("--input")});
     const AppSettings settings = AppSettings::defaults();
-    const auto controller = options.makeController(settings);
+    // Declared before the controller so that they outlive it: its destructor detaches from the ticker.
     HeadlessScrollView view;
     ManualFrameTicker ticker;
+    const auto controller = options.makeController(settings);
     controller->setScrollView(&view);
     controller->setTicker(&ticker);
     QObject::connect(controller.get(), &PrompterController::closeRequested, controller.get(),

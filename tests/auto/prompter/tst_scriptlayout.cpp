@@ -5,11 +5,13 @@
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 using namespace kestrova;
 using namespace kestrova::fixture;
@@ -51,11 +53,21 @@ class TestScriptLayout : public QObject
 private Q_SLOTS:
     void initTestCase() { AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US")); }
 
+    void subLinesFollowTextLayout_data()
+    {
+        QTest::addColumn<double>("fontHeight");
+        QTest::newRow("natural line height") << 0.0;
+        QTest::newRow("1.5 times the font size") << 1.5;
+        QTest::newRow("3 times the font size") << 3.0;
+    }
+
     void subLinesFollowTextLayout()
     {
+        QFETCH(double, fontHeight);
         // With an editor cursor there are no filler lines, so offsets are the script's own.
         Options options;
         options.editorCursorOffset = 0;
+        options.properties = [fontHeight](Properties &properties) { properties.setPrompterFontHeight(fontHeight); };
         Prompter prompter({Json::array({textOp(QStringLiteral("abc\n\n")), textOp(longParagraph + "\n")})}, options);
         prompter.start();
         const auto &lines = prompter.controller->lines;
@@ -67,47 +79,72 @@ private Q_SLOTS:
         QCOMPARE(lines[1].offsetRanges, (QList<std::pair<int, int>>{{4, 4}}));
         QCOMPARE(lines[1].subLineTexts, QStringList{QStringLiteral("\n")});
 
-        // The long paragraph wraps exactly as Qt's text layout wraps it in the prompter font.
-        QTextLayout reference(longParagraph, prompter.controller->customStyles.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        reference.setTextOption(option);
-        reference.beginLayout();
-        QList<int> referenceStarts;
-        for (QTextLine line = reference.createLine(); line.isValid(); line = reference.createLine()) {
-            line.setLineWidth(1000);
-            referenceStarts.append(5 + line.textStart());
+        // The long paragraph wraps at word boundaries, each sub-line holding as many words
+        // as fit in the 1000 pixels of the view.
+        const QFontMetricsF metrics(prompter.controller->customStyles.font());
+        const PrompterLine &paragraph = lines[2];
+        QVERIFY(paragraph.subLineTexts.size() > 1);
+        for (qsizetype k = 0; k < paragraph.subLineTexts.size(); ++k) {
+            const QString &text = paragraph.subLineTexts[k];
+            QVERIFY(metrics.horizontalAdvance(text.trimmed()) <= 1000);
+            if (k + 1 == paragraph.subLineTexts.size())
+                break;
+            QVERIFY2(text.endsWith(QLatin1Char(' ')), qPrintable(text));
+            const QString nextWord = paragraph.subLineTexts[k + 1].section(QLatin1Char(' '), 0, 0);
+            QVERIFY2(metrics.horizontalAdvance(text + nextWord) > 1000, qPrintable(text + nextWord));
         }
-        reference.endLayout();
-        QVERIFY(referenceStarts.size() > 1);
-        QList<int> starts;
-        for (const auto &range : lines[2].offsetRanges)
-            starts.append(range.first);
-        QCOMPARE(starts, referenceStarts);
-        QCOMPARE(lines[2].offsetRanges.last().second, 5 + int(longParagraph.size()));
+        QCOMPARE(paragraph.offsetRanges.last().second, 5 + int(longParagraph.size()));
+
+        // Every sub-line is as tall as the line height asked for, or without one as the font's
+        // own, which the text layout rounds up to a whole pixel.
+        const double subLineHeight = fontHeight > 0 ? fontHeight * 64 : std::ceil(metrics.height());
+        for (const PrompterLine &line : lines) {
+            for (qsizetype k = 0; k < line.subLinePositions.size(); ++k) {
+                QCOMPARE(line.subLinePositions[k].second, subLineHeight);
+                QCOMPARE(line.subLinePositions[k].first, line.yPos + double(k) * subLineHeight);
+            }
+            QCOMPARE(line.height, std::ceil(double(line.subLinePositions.size()) * subLineHeight));
+        }
+
+        // Drawn with the same style, the text of each sub-line lies inside its sub-line, with
+        // room above it when the line height is larger than the font's.
+        QTextLayout drawn;
+        prompter.controller->customStyles.layoutBlock(drawn, paragraph.line, 1000);
+        QCOMPARE(drawn.lineCount(), paragraph.subLinePositions.size());
+        for (int k = 0; k < drawn.lineCount(); ++k) {
+            const QTextLine line = drawn.lineAt(k);
+            const double top = paragraph.subLinePositions[k].first - paragraph.yPos;
+            QVERIFY(line.y() >= top - 0.01);
+            QVERIFY(line.y() + line.ascent() + line.descent() <= top + subLineHeight + 0.01);
+            if (fontHeight > 0)
+                QVERIFY(line.y() > top + 1);
+        }
     }
 
     void inlineStylesChangeTheMeasurement()
     {
-        // Bold text is wider: a line that fits in regular type must be measured with its bold run.
+        // A view as wide as the paragraph's first five words in regular type: in bold they do not fit.
+        const QString words = longParagraph.section(QLatin1Char(' '), 0, 4);
+        const QFont regular = PrompterTextStyle(QStringLiteral("Roboto"), 64, Qt::white, 0).font();
+        QFont bold = regular;
+        bold.setBold(true);
+        const double width = std::ceil(QFontMetricsF(regular).horizontalAdvance(words)) + 1;
+        QVERIFY(QFontMetricsF(bold).horizontalAdvance(words) > width);
         Options options;
         options.editorCursorOffset = 0;
-        Prompter prompter({Json::array({textOp(longParagraph, Json{{"bold", true}}), textOp("\n")})}, options);
+        options.size = QSizeF(width, 600);
+        Prompter prompter({Json::array({textOp(longParagraph + "\n"), textOp(longParagraph, Json{{"bold", true}}),
+                                        textOp("\n")})},
+                          options);
         prompter.start();
-        QFont bold = prompter.controller->customStyles.font();
-        bold.setBold(true);
-        QTextLayout reference(longParagraph, bold);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        reference.setTextOption(option);
-        reference.beginLayout();
-        int count = 0;
-        for (QTextLine line = reference.createLine(); line.isValid(); line = reference.createLine()) {
-            line.setLineWidth(1000);
-            ++count;
-        }
-        reference.endLayout();
-        QCOMPARE(prompter.controller->lines[0].offsetRanges.size(), count);
+        const auto &lines = prompter.controller->lines;
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].subLineTexts.first(), words + QLatin1Char(' '));
+        // The bold line breaks earlier, and its sub-lines fit when measured in bold.
+        QVERIFY(lines[1].subLineTexts.first().size() < lines[0].subLineTexts.first().size());
+        QVERIFY(lines[1].subLineTexts.size() >= lines[0].subLineTexts.size());
+        for (const QString &text : lines[1].subLineTexts)
+            QVERIFY2(QFontMetricsF(bold).horizontalAdvance(text.trimmed()) <= width, qPrintable(text));
     }
 
     void margins_data()
@@ -193,9 +230,11 @@ private Q_SLOTS:
         QVERIFY(diag["_fillerLineHeight"].get<double>() > 20);
         QCOMPARE(prompter.controller->fillerLineCount(), 0);
         QCOMPARE(prompter.controller->lines.size(), 2);
-        // The jumps that index lines by the filler count stay inside the list.
+        QVERIFY(!prompter.controller->fillerSuppressed);
+        // Without trailing filler lines there is no end to jump to; the start is the first line.
+        prompter.state().pos = 7;
         QCOMPARE(prompter.press(PrompterActions::toEnd), PrompterActions::toEnd);
-        QCOMPARE(prompter.state().pos, prompter.controller->allLinesHeight() - 20);
+        QCOMPARE(prompter.state().pos, 7.0);
         QCOMPARE(prompter.press(PrompterActions::toStart), PrompterActions::toStart);
         QCOMPARE(prompter.state().pos, 0.0);
     }
@@ -323,6 +362,173 @@ private Q_SLOTS:
         Prompter prompter({linesContent({QStringLiteral("a")})});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, prompter.controller->setupScript(0, Json{{"script", 1}}));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, prompter.controller->setupScript(5, std::nullopt));
+    }
+
+    void receivedFillerLinesAreTheHosts()
+    {
+        // The host laid the script out for a shorter view than the one it reported before.
+        const QList<Json> contents{linesContent({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})};
+        Options options;
+        options.size = QSizeF(1920, 300);
+        options.mode = PrompterModes::host;
+        Prompter host(contents, options);
+        const Json result = host.start();
+        options.mode = PrompterModes::controller;
+        Prompter controller(contents, options);
+        controller.controller->setHostDeviceSize(1920, 4000);
+        controller.controller->setupScript(0, parseJson(dumpJson(result)));
+        controller.controller->configureState = ConfigureStates::start;
+
+        QVERIFY(host.controller->fillerLineCount() > 0);
+        QCOMPARE(controller.controller->fillerLineCount(), host.controller->fillerLineCount());
+        for (const PrompterActions action : {PrompterActions::toEnd, PrompterActions::toStart}) {
+            host.press(action);
+            controller.press(action);
+            QCOMPARE(controller.state().pos, host.state().pos);
+        }
+    }
+
+    void receivedFillerCountIsGuarded_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("startPos");
+        QTest::addColumn<double>("endPos");
+        // Both jumps need a filler count within the lines; they do nothing otherwise.
+        QTest::newRow("beyond the lines") << 1000000 << 1000000 << 20.0 << 20.0;
+        QTest::newRow("negative") << -4 << 0 << 0.0 << 20.0;
+    }
+
+    void receivedFillerCountIsGuarded()
+    {
+        QFETCH(int, received);
+        QFETCH(int, count);
+        QFETCH(double, startPos);
+        QFETCH(double, endPos);
+        const QList<Json> contents{linesContent({QStringLiteral("one"), QStringLiteral("two")})};
+        Prompter host(contents);
+        Json result = host.start();
+        result["diag"]["_fillerLineCount"] = received;
+        Prompter controller(contents);
+        controller.controller->setupScript(0, result);
+        QCOMPARE(controller.controller->fillerLineCount(), count);
+        controller.state().pos = 20;
+        controller.press(PrompterActions::toStart);
+        QCOMPARE(controller.state().pos, startPos);
+        controller.state().pos = 20;
+        controller.press(PrompterActions::toEnd);
+        QCOMPARE(controller.state().pos, endPos);
+    }
+
+    void refusedSetupChangesNothing_data()
+    {
+        QTest::addColumn<FullScreenMode>("frameMode");
+        QTest::addColumn<int>("scriptIndex");
+        QTest::addColumn<QString>("received"); // "", "result", "unresolved properties", "no filler count"
+        QTest::addColumn<QString>("message");
+        const auto no = FullScreenMode::no;
+        QTest::newRow("index beyond the document") << no << 2 << QString() << "Unexpected scriptIndex: 2";
+        QTest::newRow("received index beyond the document") << no << 2 << "result" << "Unexpected scriptIndex: 2";
+        QTest::newRow("received negative index") << no << -1 << "result" << "Unexpected scriptIndex: -1";
+        QTest::newRow("received properties that do not resolve")
+            << no << 1 << "unresolved properties" << "Unresolved value for property: prompterFontName";
+        QTest::newRow("received result without the filler count")
+            << no << 1 << "no filler count" << "Unexpected setupScriptResult: ";
+        QTest::newRow("frame mode outside the enumeration")
+            << FullScreenMode(9) << 1 << QString() << "Unexpected fullScreenMode: 9";
+    }
+
+    void refusedSetupChangesNothing()
+    {
+        QFETCH(FullScreenMode, frameMode);
+        QFETCH(int, scriptIndex);
+        QFETCH(QString, received);
+        QFETCH(QString, message);
+        const QList<Json> contents{linesContent({QStringLiteral("zero")}), linesContent(QStringList(30, QStringLiteral("one")))};
+        Prompter prompter(contents);
+        prompter.start();
+        prompter.state().pos = 12;
+        PrompterController &controller = *prompter.controller;
+        const UniversalScript *layoutScript = controller.layoutScript();
+        const qsizetype lineCount = controller.lines.size();
+        const double allLinesHeight = controller.allLinesHeight();
+        const int fillerLineCount = controller.fillerLineCount();
+
+        std::optional<Json> result;
+        if (!received.isEmpty()) {
+            Prompter host(contents);
+            result = host.start(1);
+            if (received == QLatin1String("unresolved properties")) {
+                Json &properties = (*result)["script"]["properties"];
+                for (auto &[key, value] : properties.items()) {
+                    if (key != "levelName")
+                        value = nullptr;
+                }
+            } else if (received == QLatin1String("no filler count")) {
+                result->erase("diag");
+            }
+        }
+        // The frame mode is read by every set-up, so a mode outside the enumeration is
+        // tried on a prompter that is set up already.
+        Prompter framed(contents, Options{.fullScreenMode = frameMode});
+        PrompterController &refusing = frameMode == FullScreenMode::no ? controller : *framed.controller;
+        try {
+            refusing.setupScript(scriptIndex, result);
+            QFAIL("the set-up was not refused");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
+        }
+        if (&refusing == framed.controller.get()) {
+            QCOMPARE(framed.controller->activeScriptIndex(), 0);
+            QVERIFY(framed.controller->scriptStates.isEmpty());
+            QVERIFY(!framed.controller->layoutScript());
+            return;
+        }
+        QCOMPARE(controller.activeScriptIndex(), 0);
+        QCOMPARE(controller.scriptStates.keys(), QList<int>{0});
+        QCOMPARE(prompter.state().pos, 12.0);
+        QCOMPARE(controller.layoutScript(), layoutScript);
+        QCOMPARE(controller.lines.size(), lineCount);
+        QCOMPARE(controller.allLinesHeight(), allLinesHeight);
+        QCOMPARE(controller.fillerLineCount(), fillerLineCount);
+        QCOMPARE(controller.remoteViewSize, QSizeF(1000, 600));
+        QCOMPARE(controller.customStyles.fontSize(), 64.0);
+        QCOMPARE(controller.lines[fillerLineCount].line.text(), QStringLiteral("zero"));
+    }
+
+    void viewSizeIsBounded_data()
+    {
+        QTest::addColumn<QSizeF>("local");
+        QTest::addColumn<bool>("hasHost");
+        QTest::addColumn<QSizeF>("host");
+        QTest::addColumn<QSizeF>("laidOut");
+        const double infinity = std::numeric_limits<double>::infinity();
+        const double max = PrompterController::maxViewExtent;
+        QTest::newRow("infinite local height") << QSizeF(1000, infinity) << false << QSizeF() << QSizeF(1000, max);
+        QTest::newRow("huge local width") << QSizeF(1e12, 600) << false << QSizeF() << QSizeF(max, 600);
+        QTest::newRow("local width not a number") << QSizeF(qQNaN(), 600) << false << QSizeF() << QSizeF(0, 600);
+        QTest::newRow("huge host size") << QSizeF(1000, 600) << true << QSizeF(1e9, 1e9) << QSizeF(max, max);
+        QTest::newRow("negative host height") << QSizeF(1000, 600) << true << QSizeF(1920, -5) << QSizeF(1920, 0);
+    }
+
+    void viewSizeIsBounded()
+    {
+        QFETCH(QSizeF, local);
+        QFETCH(bool, hasHost);
+        QFETCH(QSizeF, host);
+        QFETCH(QSizeF, laidOut);
+        Options options;
+        options.size = local;
+        Prompter prompter({linesContent({QStringLiteral("a")})}, options);
+        if (hasHost)
+            prompter.controller->setHostDeviceSize(host.width(), host.height());
+        const Json diag = prompter.start()["diag"];
+        QCOMPARE(prompter.controller->remoteViewSize, laidOut);
+        const double fillerHeight = diag["_fillerLineHeight"].get<double>();
+        QVERIFY(fillerHeight > 0);
+        const int count = std::max(0, int(laidOut.height() / fillerHeight) - 1);
+        QCOMPARE(prompter.controller->fillerLineCount(), count);
+        QCOMPARE(prompter.controller->lines.size(), 2 * count + 1);
     }
 
     void mirroring_data()

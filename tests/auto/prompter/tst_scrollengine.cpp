@@ -3,6 +3,7 @@
 
 #include "command/gestureinputcommand.h"
 #include "i18n/apptranslations.h"
+#include "prompter/standaloneprompterinterface.h"
 
 #include <QSignalSpy>
 
@@ -18,6 +19,51 @@ QStringList manyLines(int count)
         lines.append(QStringLiteral("Line %1").arg(i));
     return lines;
 }
+
+// Three bookmarks, each after fifteen lines, and fifteen lines after the last.
+Json threeBookmarks()
+{
+    Json content = Json::array();
+    for (const QString &label : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        content.push_back(textOp(manyLines(15).join(QLatin1Char('\n')) + "\n"));
+        content.push_back(bookmarkOp(label));
+        content.push_back(textOp("\n"));
+    }
+    content.push_back(textOp(manyLines(15).join(QLatin1Char('\n')) + "\n"));
+    return content;
+}
+
+// A standalone role that, on request, changes the script while the frame shows the
+// position, or closes the prompter while the frame hands it the scroll values.
+class ScriptChangingRole : public StandAlonePrompterInterface
+{
+public:
+    explicit ScriptChangingRole(PrompterController &controller)
+        : StandAlonePrompterInterface(controller), _prompter(controller)
+    {
+    }
+
+    void jumpToPosition(double pos) override
+    {
+        if (const std::optional<int> index = std::exchange(changeScriptTo, std::nullopt))
+            _prompter.setupScript(*index, std::nullopt);
+        StandAlonePrompterInterface::jumpToPosition(pos);
+    }
+
+    void syncTickValues(bool, int speedIndex, bool, double) override
+    {
+        syncedSpeedIndexes.append(speedIndex);
+        if (closeOnSync)
+            _prompter.closing = true;
+    }
+
+    std::optional<int> changeScriptTo;
+    bool closeOnSync = false;
+    QList<int> syncedSpeedIndexes;
+
+private:
+    PrompterController &_prompter;
+};
 
 } // namespace
 
@@ -176,53 +222,127 @@ private Q_SLOTS:
         QCOMPARE(prompter.state().pos, prompter.controller->lines.last().yPos - 600);
     }
 
+    void shortScriptRestsAtItsStart_data()
+    {
+        QTest::addColumn<PrompterActions>("action"); // unknown: three frames, no action
+        QTest::addColumn<bool>("downward");
+        QTest::newRow("frames forward") << PrompterActions::unknown << true;
+        QTest::newRow("frames backward") << PrompterActions::unknown << false;
+        QTest::newRow("skip up") << PrompterActions::skipUp << true;
+        QTest::newRow("skip down") << PrompterActions::skipDown << true;
+        QTest::newRow("to end") << PrompterActions::toEnd << true;
+        QTest::newRow("next bookmark") << PrompterActions::nextBookmark << true;
+    }
+
     void shortScriptRestsAtItsStart()
     {
+        QFETCH(PrompterActions, action);
+        QFETCH(bool, downward);
+        // Two lines without filler lines, far shorter than the view.
         Options options;
         options.editorCursorOffset = 0;
-        Prompter prompter({linesContent({QStringLiteral("a")})}, options);
+        Prompter prompter({Json::array({textOp("a\n"), bookmarkOp(QStringLiteral("A")), textOp("\n")})}, options);
+        qint64 now = 0;
+        prompter.controller->setClock([&now] { return now; });
         prompter.start();
-        prompter.state().speedIndex = 5;
-        prompter.ticker.advance(3);
+        PrompterController &controller = *prompter.controller;
+        QVERIFY(controller.allLinesHeight() < 600);
+        ScriptState &state = prompter.state();
+        state.speedIndex = 5;
+        state.isMoveDownward = downward;
+        controller.timeProgress.pixelsPerMillisecond = 0.1;
+        controller.timeProgress.timeProgress = 1234;
+        if (action == PrompterActions::unknown) {
+            for (int frame = 0; frame < 3; ++frame) {
+                now += 16000;
+                prompter.ticker.advance();
+            }
+        } else {
+            QCOMPARE(prompter.press(action), action);
+        }
+        // The text rests against its start, as against an end: at speed index 0.
+        QCOMPARE(state.pos, 0.0);
+        QCOMPARE(state.speedIndex, 0);
+        now += 16000;
+        prompter.ticker.advance();
+        now += 16000;
+        prompter.ticker.advance();
+        QCOMPARE(prompter.view.offset(), 0.0);
+        QCOMPARE(controller.scriptPercentage(), 0.0);
+        QCOMPARE(controller.timeProgress.timeProgress, 0);
+    }
+
+    void toEndWithoutFillerLinesNeverGoesAboveTheStart()
+    {
+        // The top of the last line goes to the bottom edge; when that line starts within the
+        // first screen, the position would lie above the start: it rests at the start instead.
+        Options options;
+        options.editorCursorOffset = 0;
+        options.size = QSizeF(1000, 500);
+        Prompter prompter({linesContent(manyLines(7))}, options);
+        prompter.start();
+        const double lastTop = prompter.controller->lines.last().yPos;
+        QVERIFY(lastTop < 500 && prompter.controller->allLinesHeight() > 500);
+        prompter.state().pos = 100;
+        prompter.press(PrompterActions::toEnd);
         QCOMPARE(prompter.state().pos, 0.0);
-        QCOMPARE(prompter.controller->scriptPercentage(), 0.0);
-        QCOMPARE(prompter.controller->timeProgress.timeProgress, 0);
+    }
+
+    void bookmarksWrapAround_data()
+    {
+        QTest::addColumn<PrompterActions>("action");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        const auto next = PrompterActions::nextBookmark;
+        const auto previous = PrompterActions::previousBookmark;
+        QTest::newRow("next, none jumped to yet") << next << -1 << 0;
+        QTest::newRow("next from the first") << next << 0 << 1;
+        QTest::newRow("next from the second") << next << 1 << 2;
+        QTest::newRow("next from the last wraps") << next << 2 << 0;
+        QTest::newRow("previous, none jumped to yet") << previous << -1 << 2;
+        QTest::newRow("previous from the last") << previous << 2 << 1;
+        QTest::newRow("previous from the second") << previous << 1 << 0;
+        QTest::newRow("previous from the first wraps") << previous << 0 << 2;
+        QTest::newRow("previous from a longer list") << previous << 7 << 2;
+        QTest::newRow("to the second") << PrompterActions::toBookmarkWithParameter << 0 << 1;
     }
 
     void bookmarksWrapAround()
     {
-        Json content = Json::array();
-        for (const QString &label : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
-            content.push_back(textOp(manyLines(15).join(QLatin1Char('\n')) + "\n"));
-            content.push_back(bookmarkOp(label));
-            content.push_back(textOp("\n"));
-        }
-        content.push_back(textOp(manyLines(15).join(QLatin1Char('\n')) + "\n"));
-        Prompter prompter({content});
+        QFETCH(PrompterActions, action);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Prompter prompter({threeBookmarks()});
         prompter.start();
         ScriptState &state = prompter.state();
         QCOMPARE(state.bookmarks.size(), 3);
+        QVERIFY(state.bookmarks[0].yPos < state.bookmarks[1].yPos);
+        QVERIFY(state.bookmarks[1].yPos < state.bookmarks[2].yPos);
+        state.activeBookmarkIndex = from;
+        const Json parameter = action == PrompterActions::toBookmarkWithParameter ? Json::array({to}) : Json();
+        QCOMPARE(prompter.press(action, parameter), action);
+        QCOMPARE(state.activeBookmarkIndex, to);
+        QCOMPARE(state.pos, state.bookmarks[to].yPos);
+    }
 
-        prompter.press(PrompterActions::previousBookmark);
-        QCOMPARE(state.activeBookmarkIndex, 2);
-        prompter.press(PrompterActions::nextBookmark);
-        QCOMPARE(state.activeBookmarkIndex, 0);
-        QCOMPARE(state.pos, state.bookmarks[0].yPos);
-        prompter.press(PrompterActions::previousBookmark);
-        QCOMPARE(state.activeBookmarkIndex, 2);
-        prompter.press(PrompterActions::nextBookmark);
-        QCOMPARE(state.activeBookmarkIndex, 0);
-
-        state.activeBookmarkIndex = -1;
-        prompter.press(PrompterActions::nextBookmark);
-        QCOMPARE(state.activeBookmarkIndex, 0);
-        QCOMPARE(prompter.press(PrompterActions::toBookmarkWithParameter, Json::array({1})),
-                 PrompterActions::toBookmarkWithParameter);
-        QCOMPARE(state.activeBookmarkIndex, 1);
-        QCOMPARE(state.pos, state.bookmarks[1].yPos);
+    void bookmarkJumpsWithoutATarget()
+    {
+        Prompter prompter({threeBookmarks(), linesContent(manyLines(40))});
+        prompter.start();
+        ScriptState &state = prompter.state();
+        state.activeBookmarkIndex = 1;
+        state.pos = 50;
         // A bookmark index beyond the list has no binding.
         QCOMPARE(prompter.press(PrompterActions::toBookmarkWithParameter, Json::array({3})), std::nullopt);
         QCOMPARE(state.activeBookmarkIndex, 1);
+        // A script without bookmarks stays where it is.
+        prompter.start(1);
+        prompter.state().pos = 50;
+        for (const PrompterActions action : {PrompterActions::nextBookmark, PrompterActions::previousBookmark}) {
+            QCOMPARE(prompter.press(action), action);
+            QCOMPARE(prompter.state().pos, 50.0);
+            QCOMPARE(prompter.state().activeBookmarkIndex, -1);
+        }
     }
 
     void scriptsWrapAround()
@@ -251,15 +371,42 @@ private Q_SLOTS:
         QCOMPARE(controller.scriptMenuEntries[2].title, controller.universalDocument().script(2).name());
     }
 
+    void bindingOrder_data()
+    {
+        QTest::addColumn<PrompterActions>("earlier");
+        QTest::addColumn<PrompterActions>("later");
+        // A command assigned to two actions triggers the one bound later.
+        const QList<PrompterActions> order{
+            PrompterActions::previousBookmark, PrompterActions::nextBookmark, PrompterActions::toEnd,
+            PrompterActions::toStart,          PrompterActions::previousScript, PrompterActions::nextScript,
+            PrompterActions::skipDown,         PrompterActions::skipUp,         PrompterActions::scrollDown,
+            PrompterActions::scrollUp,         PrompterActions::togglePause,    PrompterActions::close,
+        };
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            const QByteArray name = QByteArray(enumName(order[i + 1]).data()) + " after " + enumName(order[i]).data();
+            QTest::newRow(name.constData()) << order[i] << order[i + 1];
+        }
+    }
+
     void bindingOrder()
     {
-        const KeyboardInputCommand space(keySpace, false, false, false);
+        QFETCH(PrompterActions, earlier);
+        QFETCH(PrompterActions, later);
         const KeyboardInputCommand shiftA(65, false, true, false);
+        Options options;
+        options.assignments.insert(earlier, {shiftA});
+        options.assignments.insert(later, {shiftA});
+        Prompter prompter({linesContent(manyLines(40))}, options);
+        prompter.start();
+        QCOMPARE(prompter.controller->handleInput(shiftA), later);
+    }
+
+    void bindingPrecedence()
+    {
+        const KeyboardInputCommand space(keySpace, false, false, false);
         const GestureInputCommand tap(InputGestureTypes::tap);
         Options options;
         ActionAssignments &assignments = options.assignments;
-        assignments.insert(PrompterActions::nextBookmark, {shiftA});
-        assignments.insert(PrompterActions::toEnd, {shiftA});
         assignments.insert(PrompterActions::togglePause, assignments.value(PrompterActions::togglePause) << tap);
         assignments.insert(PrompterActions::close, assignments.value(PrompterActions::close) << tap);
         Prompter prompter({Json::array({textOp("a\n"), bookmarkOp("A", space), textOp("\n")})}, options);
@@ -269,8 +416,6 @@ private Q_SLOTS:
         // The bookmark's shortcut is also assigned to togglePause: the action wins.
         QCOMPARE(controller.handleInput(space), PrompterActions::togglePause);
         QVERIFY(prompter.state().isPaused);
-        // Two actions: the later in binding order wins.
-        QCOMPARE(controller.handleInput(shiftA), PrompterActions::toEnd);
 
         QSignalSpy close(&controller, &PrompterController::closeRequested);
         QCOMPARE(controller.handleInput(tap), PrompterActions::close);
@@ -286,6 +431,32 @@ private Q_SLOTS:
         QCOMPARE(controller.handleInput(KeyboardInputCommand(keyEscape, false, false, false)), PrompterActions::close);
         QCOMPARE(controller.handleInput(PanelInputCommand(PrompterActions::toScriptWithParameter, Json::array({0}))),
                  PrompterActions::toScriptWithParameter);
+    }
+
+    void frameFollowsWhatTheRoleChanged()
+    {
+        Prompter prompter({linesContent(manyLines(40)), linesContent(manyLines(40))});
+        PrompterController &controller = *prompter.controller;
+        auto role = std::make_unique<ScriptChangingRole>(controller);
+        ScriptChangingRole &changing = *role;
+        controller.setPrompterInterface(std::move(role));
+        prompter.start();
+        prompter.state().speedIndex = 5; // three pixels a frame
+
+        // The role changes to a script never shown before while the frame shows the position:
+        // the frame goes on with that script (at its initial speed index 0, one pixel).
+        changing.changeScriptTo = 1;
+        prompter.ticker.advance();
+        QCOMPARE(controller.activeScriptIndex(), 1);
+        QCOMPARE(changing.syncedSpeedIndexes, QList<int>{0});
+        QCOMPARE(controller.scriptStates[0].pos, 0.0);
+        QCOMPARE(controller.scriptStates[1].pos, 1.0);
+
+        // The role closes the prompter while it hands over the values: nothing moves.
+        controller.scriptStates[1].speedIndex = 1;
+        changing.closeOnSync = true;
+        prompter.ticker.advance();
+        QCOMPARE(controller.scriptStates[1].pos, 1.0);
     }
 
     void processInputLimits()
