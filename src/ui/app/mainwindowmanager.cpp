@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace kestrova {
@@ -35,8 +36,9 @@ void MainWindowManager::restore()
 
 bool MainWindowManager::eventFilter(QObject *watched, QEvent *event)
 {
+    // Queued: the window lays its pages out at the new size first.
     if (watched == _window && event->type() == QEvent::Resize)
-        Q_EMIT resized();
+        QTimer::singleShot(0, this, [this] { Q_EMIT resized(); });
     return QObject::eventFilter(watched, event);
 }
 

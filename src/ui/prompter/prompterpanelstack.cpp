@@ -14,10 +14,6 @@ void PrompterPanelStack::addPanel(QWidget *panel)
 {
     _panels.append(panel);
     panel->installEventFilter(this);
-    connect(panel, &QObject::destroyed, this, [this, panel] {
-        _panels.removeOne(panel);
-        updateMask();
-    });
     updateMask();
 }
 
@@ -45,8 +41,8 @@ void PrompterPanelStack::resizeEvent(QResizeEvent *event)
 void PrompterPanelStack::updateMask()
 {
     QRegion region;
-    for (const QWidget *panel : std::as_const(_panels)) {
-        if (!panel->isHidden())
+    for (const QPointer<QWidget> &panel : std::as_const(_panels)) {
+        if (panel && !panel->isHidden())
             region += panel->geometry();
     }
     region &= rect();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace kestrova {
@@ -22,7 +23,7 @@ protected:
 private:
     void updateMask();
 
-    QList<QWidget *> _panels;
+    QList<QPointer<QWidget>> _panels; // a panel may go before the stack's own destructor ends
 };
 
 } // namespace kestrova

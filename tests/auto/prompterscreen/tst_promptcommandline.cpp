@@ -24,6 +24,8 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("KESTROVA_DATA_DIR"), dataDir());
+        // A private runtime directory keeps the toolkit's warning about a missing one off stderr.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KESTROVA_EXECUTABLE), arguments);
         if (!process.waitForFinished(60000)) {
@@ -38,6 +40,7 @@ private:
     QString dataDir() const { return _temp.filePath(QStringLiteral("data")); }
 
     QTemporaryDir _temp;
+    QTemporaryDir _runtime;
 
 private Q_SLOTS:
     void helpListsTheOptions()

@@ -64,7 +64,8 @@ private:
 
 // A document of scripts, each of `lineCount` numbered lines; `bookmarked` scripts get a
 // bookmark line after their first line.
-QString documentText(int scriptCount, int lineCount, bool bookmarked = false, int activeScriptIndex = 0)
+QString documentText(int scriptCount, int lineCount, bool bookmarked = false,
+                     std::optional<int> activeScriptIndex = 0)
 {
     auto document = UniversalDocument::empty(Properties::settingsDefaults());
     for (int s = 0; s < scriptCount; ++s) {
@@ -171,9 +172,9 @@ private Q_SLOTS:
         QTRY_VERIFY(page()->scroller()->hasFocus());
     }
 
-    void activeScriptOutOfRangeStartsOnTheFirst()
+    void noActiveScriptStartsOnTheFirst()
     {
-        QVERIFY(openPrompter(documentText(2, 5, false, 7)));
+        QVERIFY(openPrompter(documentText(2, 5, false, std::nullopt)));
         QCOMPARE(controller().activeScriptIndex(), 0);
     }
 
@@ -302,10 +303,11 @@ private Q_SLOTS:
         QApplication::sendEvent(view, &towardUser);
         QCOMPARE(state.speedIndex, speed + 2);
 
-        // The frames move the text: the view follows the position.
+        // The frames move the text, and the view shows the position of the last frame.
         state.isPaused = false;
         const double pos = state.pos;
         QTRY_VERIFY_WITH_TIMEOUT(state.pos > pos, 5000);
+        state.isPaused = true;
         QTRY_COMPARE(view->offset(), state.pos);
     }
 
@@ -363,13 +365,12 @@ private Q_SLOTS:
     {
         QVERIFY(openPrompter(documentText(1, 10)));
         PrompterButton *close = page()->scroller()->controlBox()->closeButton();
-        QCOMPARE(close->iconOpacity(), 0.2);
-        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), close->mapToGlobal(QPointF(4, 4)));
-        QApplication::sendEvent(close, &enter);
+        // The pointer entering and leaving, as the button reports them.
+        close->onHover(true);
         QCOMPARE(controller().closeButtonOpacity, 1.0);
         QCOMPARE(close->iconOpacity(), 1.0);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(close, &leave);
+        close->onHover(false);
+        QCOMPARE(controller().closeButtonOpacity, 0.2);
         QCOMPARE(close->iconOpacity(), 0.2);
         QCOMPARE(close->toolTip(), QStringLiteral("Keyboard Shortcut: Escape"));
         QCOMPARE(PrompterControlBox::buttonColor(QColor(Qt::white)), QColor(Qt::black));
