@@ -6,21 +6,27 @@
 #include "app/globalcontroller.h"
 #include "app/kestrovaapplication.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowmanager.h"
 #include "app/navigationport.h"
+#include "document/universaldocument.h"
 #include "dialogs/widgetdialogport.h"
 #include "files/filehelper.h"
 #include "files/logexporter.h"
 #include "files/nativefilepicker.h"
 #include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
+#include "prompter/promptercontroller.h"
 #include "shell/appwindowborder.h"
 #include "shell/shellhooks.h"
 #include "theme/appthemedata.h"
 #include "theme/appthemes.h"
 
+#include <QCommandLineParser>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 using namespace kestrova;
 
@@ -53,12 +59,75 @@ void installStartupProbe(QApplication &app, const QString &routeAfterSplash)
                      });
 }
 
+// Exit status for a FILE that cannot be prompted.
+constexpr int unreadableFileStatus = 2;
+
+// The native document FILE as the prompter's route argument; none with a one-line reason on
+// stderr when it cannot be read. Runs before anything is written.
+std::optional<QString> readPromptDocument(const QString &path)
+{
+    auto fail = [&path](const QString &reason) -> std::optional<QString> {
+        std::fprintf(stderr, "%s: cannot prompt %s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(path), qPrintable(reason));
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = file.readAll();
+    try {
+        UniversalDocument document =
+            UniversalDocument::fromJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const bool empty = document.scriptCount() == 0;
+        const QString text = empty ? QString() : dumpJsonQ(document.toJson());
+        document.close();
+        if (empty)
+            return fail(QStringLiteral("the document has no script"));
+        return text;
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()).simplified());
+    }
+}
+
+// Once the home route is shown, the prompter opens on the document in the standalone role.
+void installPromptStart(QApplication &app, const QString &homeRoute, const QString &document)
+{
+    auto *once = new QObject(&app);
+    QObject::connect(&NavigationPort::instance(), &NavigationPort::pushed, once,
+                     [once, homeRoute, document](const QString &route) {
+                         if (route != homeRoute)
+                             return;
+                         QObject::disconnect(&NavigationPort::instance(), nullptr, once, nullptr);
+                         once->deleteLater();
+                         const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+                         PrompterController::navigate(-1, QString::fromUtf8(enumName(global.appSettings.fullScreenMode)),
+                                                      false, document);
+                     });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     KestrovaApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(desktopFileName);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Teleprompter: write, import and prompt scripts."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption promptOption(
+        QStringLiteral("prompt"),
+        QStringLiteral("Open the native document FILE and start the prompter on its active script."),
+        QStringLiteral("FILE"));
+    parser.addOption(promptOption);
+    parser.process(app);
+    std::optional<QString> promptDocument;
+    if (parser.isSet(promptOption)) {
+        promptDocument = readPromptDocument(parser.value(promptOption));
+        if (!promptDocument)
+            return unreadableFileStatus;
+    }
+
     auto *style = new AppStyle;
     QApplication::setStyle(style);
     try {
@@ -81,6 +150,7 @@ int main(int argc, char *argv[])
     });
     WidgetDialogPort dialogs(profile.appTitle, &window);
     MiscHelper::setDialogPort(&dialogs);
+    WindowManagerPort::setInstance(new MainWindowManager(&window));
     NativeFilePicker filePicker(&window);
     FileHelper::setPickerPort(&filePicker);
     FileHelper::setCacheLocation(GlobalController::documentsDirectory(), profile.appTitle);
@@ -91,6 +161,8 @@ int main(int argc, char *argv[])
     QObject::connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, &global,
                      [&global] { global.update(); });
     installStartupProbe(app, profile.routeAfterSplash);
+    if (promptDocument)
+        installPromptStart(app, profile.routeAfterSplash, *promptDocument);
 
     NavigationPort::instance().toNamed(AppPages::initial);
     window.placeOnScreen();
@@ -98,5 +170,6 @@ int main(int argc, char *argv[])
     const int code = app.exec();
     FileHelper::setPickerPort(nullptr);
     MiscHelper::setDialogPort(nullptr);
+    WindowManagerPort::setInstance(nullptr);
     return code;
 }

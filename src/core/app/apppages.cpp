@@ -3,6 +3,7 @@
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/splashcontroller.h"
+#include "prompter/prompterbinding.h"
 
 namespace kestrova {
 
@@ -20,7 +21,7 @@ const QList<AppPage> &AppPages::pages()
         {AppRoutes::editor, RouteTransition::adaptive, {}},
         {AppRoutes::remote, RouteTransition::adaptive, {}},
         {AppRoutes::settings, RouteTransition::adaptive, {}},
-        {AppRoutes::prompter, RouteTransition::none, {}},
+        {AppRoutes::prompter, RouteTransition::none, &PrompterBinding::dependencies},
     };
     return table;
 }

@@ -1,19 +1,29 @@
 #include "prompter/promptercontroller.h"
 
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "app/navigationport.h"
+#include "app/windowmanagerport.h"
 #include "command/keyboardinputcommand.h"
 #include "document/bookmarkembed.h"
 #include "document/embedformat.h"
 #include "document/universaldocument.h"
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "profile/platformhelper.h"
 #include "prompter/frameticker.h"
 #include "prompter/prompterscrollview.h"
 #include "prompter/standaloneprompterinterface.h"
 #include "properties/properties.h"
 #include "settings/appsettings.h"
 
+#include <QCoro/QCoroTimer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -882,6 +892,245 @@ void PrompterController::_toScript(const Json &parameters)
     const int index = intParameter(parameters);
     if (index >= 0)
         _prompterInterface->toScript(index);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+namespace {
+
+PrompterController::EditorCursorSync editorCursorSync;
+
+// A double as the log writes it: 120.0, 120.5.
+QString logNumber(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void logDebug(const QString &message)
+{
+    if (GlobalController::isLoggerReady())
+        GlobalController::appLogger().d(message);
+}
+
+} // namespace
+
+void PrompterController::setEditorCursorSync(EditorCursorSync sync)
+{
+    editorCursorSync = std::move(sync);
+}
+
+void PrompterController::navigate(int editorCursorOffset, const QString &fullScreenMode, bool hostMode,
+                                  const QString &universalDocument)
+{
+    NavigationPort &navigation = NavigationPort::instance();
+    if (navigation.currentRoute() == AppRoutes::prompter)
+        return;
+    const QVariantMap arguments{{QStringLiteral("universalDocument"), universalDocument},
+                                {QStringLiteral("editorCursorOffset"), editorCursorOffset},
+                                {QStringLiteral("fullScreenMode"), fullScreenMode},
+                                {QStringLiteral("hostMode"), hostMode}};
+    QTimer::singleShot(navigateDelay, &navigation, [arguments] {
+        NavigationPort &navigation = NavigationPort::instance();
+        // A second request within the delay finds the prompter open.
+        if (navigation.currentRoute() != AppRoutes::prompter)
+            navigation.toNamed(AppRoutes::prompter, arguments);
+    });
+}
+
+std::unique_ptr<PrompterController> PrompterController::fromRouteArguments(const QVariantMap &arguments,
+                                                                           AssignedInputs assignedInputs)
+{
+    const QByteArray text = arguments.value(QStringLiteral("universalDocument")).toString().toUtf8();
+    auto document = std::make_unique<UniversalDocument>(
+        UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+    const int active = document->activeScriptIndex().value_or(-1);
+    if (active < 0 || active >= document->scriptCount())
+        document->setActiveScriptIndex(document->scriptCount() > 0 ? std::optional<int>(0) : std::nullopt);
+    const int editorCursorOffset = arguments.value(QStringLiteral("editorCursorOffset"), 0).toInt();
+    const FullScreenMode fullScreenMode =
+        enumFromName(arguments.value(QStringLiteral("fullScreenMode")).toString(), FullScreenMode::no);
+    // The remote roles join when the remote link is built; until then a device is host or alone.
+    const PrompterModes mode =
+        arguments.value(QStringLiteral("hostMode")).toBool() ? PrompterModes::host : PrompterModes::standAlone;
+    auto controller = std::make_unique<PrompterController>(std::move(document), std::move(assignedInputs), mode,
+                                                           editorCursorOffset, fullScreenMode);
+    controller->isLandscape = PlatformHelper::isLandscape();
+    // Leaving the route closes the controller; queued, so no action is on the stack when it goes.
+    connect(controller.get(), &PrompterController::closeRequested, &NavigationPort::instance(), [] {
+        NavigationPort &navigation = NavigationPort::instance();
+        if (navigation.currentRoute() == AppRoutes::prompter)
+            navigation.back();
+    }, Qt::QueuedConnection);
+    return controller;
+}
+
+QCoro::Task<> PrompterController::onReady()
+{
+    const QPointer<PrompterController> self(this);
+    try {
+        if (_ticker)
+            _ticker->start();
+        co_await configure();
+    } catch (const std::exception &error) {
+        GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> PrompterController::configure()
+{
+    if (configureState != ConfigureStates::loading) {
+        updateMarkDirty();
+        co_return;
+    }
+    const QPointer<PrompterController> self(this);
+    mainSlidePanelHeight.reset();
+    switch (_prompterMode) {
+    case PrompterModes::standAlone: {
+        co_await _configureFullScreenMode(true);
+        if (!self || closing)
+            co_return;
+        _laidOutViewSize = _localViewSize;
+        int index = activeScriptIndex();
+        if (index < 0 || index >= scriptCount())
+            index = 0;
+        const Json result = setupScript(index, std::nullopt);
+        auto &registry = ControllerRegistry::instance();
+        if (registry.isRegistered<GlobalController>())
+            registry.find<GlobalController>().diagnostics["lastPrompterDiag"] = Json{{"standalone", result.at("diag")}};
+        co_await QCoro::sleepFor(setupDelay);
+        // A resize or a close while waiting wins over the start.
+        if (!self || closing || configureState != ConfigureStates::loading)
+            co_return;
+        configureState = ConfigureStates::start;
+        co_await configure();
+        break;
+    }
+    default:
+        throw std::runtime_error("Unexpected prompterMode: " + std::string(enumName(_prompterMode)));
+    }
+}
+
+void PrompterController::restart()
+{
+    configureState = ConfigureStates::loading;
+    updateMarkDirty();
+    _runDetached(configure());
+}
+
+void PrompterController::didChangeMetrics(const QSizeF &size)
+{
+    setLocalViewSize(size);
+    // Sizes before the first layout, and the prompter's own maximising, are no resize.
+    if (windowResizing || !_laidOutViewSize || *_laidOutViewSize == size)
+        return;
+    if (PlatformHelper::isNativeMobile()) {
+        const bool landscape = size.width() > size.height();
+        if (landscape == isLandscape)
+            return;
+        isLandscape = landscape;
+    }
+    _prompterInterface->onScreenResized();
+}
+
+void PrompterController::onScreenResized(const std::function<void()> &callback)
+{
+    if (configureState == ConfigureStates::screenResized)
+        return;
+    configureState = ConfigureStates::screenResized;
+    _runDetached(configure());
+    if (callback)
+        callback();
+}
+
+void PrompterController::onClose()
+{
+    logDebug(QStringLiteral("PrompterController.onClose(): ") + QString::fromUtf8(enumName(_prompterMode))
+             + QStringLiteral(" - calledFromInterface: ") + boolText(calledFromInterface));
+    closing = true;
+    if (_prompterMode != PrompterModes::host && !calledFromInterface)
+        _prompterInterface->processInput(_getDefaultCloseCommand());
+    if (_ticker && _ticker->isTicking())
+        _ticker->stop();
+    // Leaving the frame mode completes at once: the window is restored synchronously.
+    _runDetached(_configureFullScreenMode(false));
+    _syncEditorCursorOffset();
+    _prompterInterface->cleanup();
+    setTicker(nullptr);
+    scrollController = nullptr;
+    if (errorMessage) {
+        QTimer::singleShot(errorNoticeDelay, QCoreApplication::instance(), [message = *errorMessage] {
+            MiscHelper::showSnackbar(message, MiscHelperSnackbarTypes::error);
+        });
+    }
+}
+
+QCoro::Task<> PrompterController::_configureFullScreenMode(bool enter)
+{
+    WindowManagerPort *window = WindowManagerPort::instance();
+    if (!window || !PlatformHelper::isNativeDesktop() || _fullScreenMode == FullScreenMode::no
+        || _prompterMode == PrompterModes::controller)
+        co_return;
+    const QPointer<PrompterController> self(this);
+    windowResizing = true;
+    if (enter) {
+        if (!window->isMaximized())
+            co_await window->maximize();
+    } else if (window->isMaximized()) {
+        window->restore();
+    }
+    if (self)
+        windowResizing = false;
+}
+
+void PrompterController::_syncEditorCursorOffset()
+{
+    if (_editorCursorOffset == -1 || !isScriptStateReady())
+        return;
+    if (_prompterMode == PrompterModes::controller
+        && GlobalController::appProfile().profileMode == ProfileModes::remote)
+        return;
+    const double pos = scriptState().pos;
+    std::optional<int> offset;
+    for (qsizetype i = 0; i < lines.size() && !offset; ++i) {
+        const PrompterLine &line = lines[i];
+        const bool lastLine = i + 1 == lines.size();
+        for (qsizetype k = 0; k < line.subLinePositions.size(); ++k) {
+            const auto [top, height] = line.subLinePositions[k];
+            // The earlier sub-line of one line takes a shared edge; the next line takes a line's last edge.
+            const bool lastSubLine = k + 1 == line.subLinePositions.size();
+            const bool holds = pos >= top && (pos < top + height || (pos == top + height && (!lastSubLine || lastLine)));
+            if (holds) {
+                offset = line.offsetRanges[k].first;
+                break;
+            }
+        }
+    }
+    logDebug(QStringLiteral("PrompterController._syncEditorCursorOffset(): prompterOffsetFound: ")
+             + boolText(offset.has_value()) + QStringLiteral(", detectPos: ") + logNumber(pos)
+             + QStringLiteral(", offset: ") + QString::number(offset.value_or(0)) + QStringLiteral(", "));
+    if (editorCursorSync)
+        editorCursorSync(activeScriptIndex(), offset.value_or(0));
+}
+
+void PrompterController::_runDetached(QCoro::Task<> task)
+{
+    // Eager tasks: the step has run up to its first wait; errors end in the unhandled-error log.
+    [](QCoro::Task<> running) -> QCoro::Task<> {
+        try {
+            co_await std::move(running);
+        } catch (const std::exception &error) {
+            GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
+        }
+    }(std::move(task));
 }
 
 } // namespace kestrova

@@ -16,6 +16,8 @@
 #include "prompter/timeprogress.h"
 #include "settings/fullscreenmode.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -24,8 +26,10 @@
 #include <QMatrix4x4>
 #include <QSizeF>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +165,47 @@ public:
     bool closing = false;
     bool calledFromInterface = false;
 
+    // --- Lifecycle --------------------------------------------------------------------
+    static constexpr std::chrono::milliseconds navigateDelay{100};
+    static constexpr std::chrono::milliseconds setupDelay{500};
+    static constexpr std::chrono::milliseconds errorNoticeDelay{1000};
+    static inline const QString widgetIdCloseButtonOpacityDirty = QStringLiteral("widgetIdCloseButtonOpacityDirty");
+    static inline const QString widgetIdSwitchRemoteButtonOpacityDirty =
+        QStringLiteral("widgetIdSwitchRemoteButtonOpacityDirty");
+    static inline const QString widgetIdRemoteLayoutVisibleDirty = QStringLiteral("widgetIdRemoteLayoutVisibleDirty");
+    static inline const QString widgetIdMainSlidePanelDirty = QStringLiteral("widgetIdMainSlidePanelDirty");
+
+    // Moves the editor cursor when the prompter closes: (the document's active script, the offset).
+    using EditorCursorSync = std::function<void(int activeScriptIndex, int offset)>;
+    static void setEditorCursorSync(EditorCursorSync sync);
+
+    // 100 ms later opens "/prompter" with these arguments, unless it is shown already.
+    static void navigate(int editorCursorOffset, const QString &fullScreenMode, bool hostMode,
+                         const QString &universalDocument);
+    // The controller of the route arguments of "/prompter"; throws std::runtime_error for
+    // a document that cannot be read.
+    static std::unique_ptr<PrompterController> fromRouteArguments(const QVariantMap &arguments,
+                                                                  AssignedInputs assignedInputs);
+
+    // The screen has been shown: starts the ticker and sets the prompter up.
+    QCoro::Task<> onReady();
+    // One step of the set-up: lays the script out while loading, otherwise redraws.
+    QCoro::Task<> configure();
+    // "Restart Prompter": lays the script out anew.
+    void restart();
+    // The window's size changed to `size`.
+    void didChangeMetrics(const QSizeF &size);
+    // The screen-resize step; `callback` tells the peer in the remote roles.
+    void onScreenResized(const std::function<void()> &callback = {});
+    void onClose() override;
+
+    std::optional<QString> errorMessage;
+    bool windowResizing = false;
+    bool isLandscape = false;
+    std::optional<double> mainSlidePanelHeight;
+    double closeButtonOpacity = 0.2;
+    double switchRemoteButtonOpacity = 0.5;
+
 Q_SIGNALS:
     // The close action asks the screen to leave the prompter.
     void closeRequested();
@@ -208,6 +253,10 @@ private:
     void _toScript(const Json &parameters);
     void _goToBookmark(int index);
 
+    QCoro::Task<> _configureFullScreenMode(bool enter);
+    void _syncEditorCursorOffset();
+    static void _runDetached(QCoro::Task<> task);
+
     std::unique_ptr<UniversalDocument> _universalDocument;
     AssignedInputs _assignedInputs;
     const PrompterModes _prompterMode;
@@ -223,6 +272,8 @@ private:
     int _fillerLineCount = 0;
     double _allLinesHeight = 0;
     int charOffset = 0;
+    // The local size of the last set-up: a later size is a resize.
+    std::optional<QSizeF> _laidOutViewSize;
 };
 
 } // namespace kestrova

@@ -23,6 +23,8 @@ public:
     virtual void syncTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos) = 0;
     virtual Json setupScript(int index, const std::optional<Json> &setupScriptResult) = 0;
     virtual void cleanup() = 0;
+    // The prompter's window changed size.
+    virtual void onScreenResized() = 0;
 };
 
 } // namespace kestrova

@@ -35,4 +35,9 @@ void StandAlonePrompterInterface::cleanup()
 {
 }
 
+void StandAlonePrompterInterface::onScreenResized()
+{
+    _controller.onScreenResized();
+}
+
 } // namespace kestrova

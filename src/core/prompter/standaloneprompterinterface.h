@@ -21,6 +21,7 @@ public:
     void syncTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos) override;
     Json setupScript(int index, const std::optional<Json> &setupScriptResult) override;
     void cleanup() override;
+    void onScreenResized() override;
 
 private:
     PrompterController &_controller;

@@ -12,10 +12,13 @@
 #include "shell/appscaffold.h"
 #include "misc/mischelper.h"
 #include "profile/appprofile.h"
+#include "prompter/promptercontroller.h"
+#include "prompter/prompterpage.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace kestrova {
 
@@ -67,7 +70,7 @@ QWidget *MainWindow::createPage(const QString &route)
         return new SplashPage(ControllerRegistry::instance().find<SplashController>(),
                               MiscHelper::assetImagePath(_profile.logoSplashName));
     if (route == AppRoutes::prompter)
-        return new QWidget;
+        return createPrompterPage();
     // Screens still to come are empty scaffolds titled after their route.
     static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")},
                                                    {AppRoutes::editor, QStringLiteral("editor")},
@@ -76,6 +79,23 @@ QWidget *MainWindow::createPage(const QString &route)
     auto *scaffold = new AppScaffold(ControllerRegistry::instance().find<GlobalController>(), _profile);
     scaffold->setTitle(AppTranslations::tr(titleKeys.value(route)));
     return scaffold;
+}
+
+QWidget *MainWindow::createPrompterPage()
+{
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    try {
+        return new PrompterPage(registry.find<PrompterController>(), registry.find<GlobalController>(), _profile);
+    } catch (const std::exception &error) {
+        // A document that cannot be read: say so and leave the route again.
+        GlobalController::appLogger().e(QString::fromUtf8(error.what()));
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+        QTimer::singleShot(0, this, [] {
+            if (NavigationPort::instance().currentRoute() == AppRoutes::prompter)
+                NavigationPort::instance().back();
+        });
+        return new QWidget;
+    }
 }
 
 } // namespace kestrova

@@ -25,6 +25,7 @@ public:
 
 private:
     QWidget *createPage(const QString &route);
+    QWidget *createPrompterPage();
 
     QStackedWidget *_pages;
     AppProfile _profile;

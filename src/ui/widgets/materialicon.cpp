@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace kestrova {
 
@@ -37,7 +38,16 @@ QFont MaterialIcon::font(int pixelSize)
 
 QPixmap MaterialIcon::pixmap(Glyph glyph, int pixelSize, const QColor &color, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(pixelSize, pixelSize) * devicePixelRatio);
+    // Screens that repaint every frame draw the same few glyphs again and again.
+    const QString key = QStringLiteral("kestrova-icon-%1-%2-%3-%4")
+                            .arg(int(glyph))
+                            .arg(pixelSize)
+                            .arg(color.rgba())
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(pixelSize, pixelSize) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -45,6 +55,8 @@ QPixmap MaterialIcon::pixmap(Glyph glyph, int pixelSize, const QColor &color, qr
     painter.setFont(font(pixelSize));
     painter.setPen(color);
     painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, text(glyph));
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -1,0 +1,201 @@
+#include "prompter/prompterlineview.h"
+
+#include "command/gestureinputcommand.h"
+#include "prompter/prompterlinecache.h"
+#include "prompter/promptercontroller.h"
+#include "widgets/materialicon.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+// A drag update must move further than this to count as a gesture.
+constexpr double dragThreshold = 3;
+
+void sendGesture(PrompterController *controller, InputGestureTypes type)
+{
+    if (controller)
+        controller->handleInput(GestureInputCommand(type));
+}
+
+} // namespace
+
+PrompterLineView::PrompterLineView(PrompterController &controller, QWidget *parent)
+    : QWidget(parent),
+      _controller(&controller),
+      _lines(controller.lines),
+      _viewSize(controller.remoteViewSize),
+      _scale(controller.localViewScale > 0 ? controller.localViewScale : 1),
+      _reversed(controller.isReversed),
+      _background(controller.backgroundColor)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const double width = _viewSize.width();
+    const double cue = controller.cueMarkerSize;
+    const double left = _reversed ? controller.rightMargin : controller.leftMargin;
+    const double right = _reversed ? controller.leftMargin : controller.rightMargin;
+    const double lineWidth = std::max(0.0, width - left - right - cue);
+    if (_reversed) {
+        _lineColumn = QRectF(left, 0, lineWidth, _viewSize.height());
+        _cueColumn = QRectF(left + lineWidth, 0, cue, _viewSize.height());
+    } else {
+        _cueColumn = QRectF(left, 0, cue, _viewSize.height());
+        _lineColumn = QRectF(left + cue, 0, lineWidth, _viewSize.height());
+    }
+    const double ratio = devicePixelRatioF() * _scale;
+    _cache = std::make_unique<PrompterLineCache>(_lines, controller.customStyles,
+                                                 controller.matrixLine.toTransform(), _background, ratio);
+    if (cue > 0 && !controller.cueMarkerImage.isNull()) {
+        const auto glyph = MaterialIcon::Glyph(controller.cueMarkerImage.unicode());
+        _cueMarker = MaterialIcon::pixmap(glyph, int(std::lround(cue)), controller.cueMarkerColor, ratio);
+        if (_reversed)
+            _cueMarker = _cueMarker.transformed(QTransform().rotate(180));
+        _cueMarker.setDevicePixelRatio(ratio);
+    }
+    if (controller.isScriptStateReady())
+        _offset = controller.scriptState().pos;
+    controller.setScrollView(this);
+}
+
+PrompterLineView::~PrompterLineView()
+{
+    if (_controller && _controller->scrollController == this)
+        _controller->setScrollView(nullptr);
+}
+
+double PrompterLineView::viewportHeight() const
+{
+    return _viewSize.height();
+}
+
+QTransform PrompterLineView::viewTransform() const
+{
+    QTransform transform;
+    transform.translate(width() / 2.0, height() / 2.0);
+    transform.scale(_scale, _scale);
+    transform.translate(-_viewSize.width() / 2, -_viewSize.height() / 2);
+    return transform;
+}
+
+void PrompterLineView::jumpTo(double offset)
+{
+    if (offset == _offset)
+        return;
+    _offset = offset;
+    update(viewTransform().mapRect(_lineColumn).toAlignedRect());
+}
+
+void PrompterLineView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void PrompterLineView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), _background);
+    const QTransform transform = viewTransform();
+    painter.setTransform(transform);
+    const QRectF dirty = transform.inverted().mapRect(QRectF(event->rect()));
+    const QRectF lines = dirty.intersected(_lineColumn);
+    if (!lines.isEmpty())
+        drawLines(painter, lines);
+    if (!_cueMarker.isNull() && dirty.intersects(_cueColumn))
+        drawCueMarker(painter);
+}
+
+void PrompterLineView::drawLines(QPainter &painter, const QRectF &visible)
+{
+    const QList<PrompterLine> &lines = _lines;
+    painter.save();
+    painter.setClipRect(visible);
+    const double top = _offset + (visible.top() - _lineColumn.top());
+    const double bottom = _offset + (visible.bottom() - _lineColumn.top());
+    // The first line whose bottom is below the top of the visible range.
+    auto first = std::upper_bound(lines.cbegin(), lines.cend(), top, [](double y, const PrompterLine &line) {
+        return y < line.yPos + line.height;
+    });
+    for (auto it = first; it != lines.cend() && it->yPos < bottom; ++it) {
+        const qsizetype index = it - lines.cbegin();
+        painter.drawImage(QPointF(_lineColumn.left(), _lineColumn.top() + it->yPos - _offset), _cache->image(index));
+    }
+    painter.restore();
+    // Pictures a screen above and below stay for the frames to come.
+    _cache->keepOnly(_offset - _viewSize.height(), _offset + 2 * _viewSize.height());
+}
+
+void PrompterLineView::drawCueMarker(QPainter &painter)
+{
+    const double size = _cueColumn.width();
+    const double percentage = _controller ? _controller->cueMarkerVerticalPercentage : 0.5;
+    const QPointF at(_cueColumn.left(), _cueColumn.top() + percentage * (_cueColumn.height() - size));
+    painter.drawPixmap(at, _cueMarker);
+}
+
+void PrompterLineView::mousePressEvent(QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        _pressPosition = event->position();
+        _lastDragY = event->position().y();
+        _dragged = false;
+        break;
+    case Qt::MiddleButton:
+        sendGesture(_controller, InputGestureTypes::tertiaryTap);
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void PrompterLineView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressPosition)
+        return;
+    if ((event->position() - *_pressPosition).manhattanLength() >= QApplication::startDragDistance())
+        _dragged = true;
+    const double delta = event->position().y() - _lastDragY;
+    _lastDragY = event->position().y();
+    // A press that reported a drag is no tap.
+    if (delta < -dragThreshold) {
+        _dragged = true;
+        sendGesture(_controller, InputGestureTypes::gestureUp);
+    } else if (delta > dragThreshold) {
+        _dragged = true;
+        sendGesture(_controller, InputGestureTypes::gestureDown);
+    }
+}
+
+void PrompterLineView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && _pressPosition) {
+        const bool tap = !_dragged;
+        _pressPosition.reset();
+        if (tap)
+            sendGesture(_controller, InputGestureTypes::tap);
+    } else if (event->button() == Qt::RightButton) {
+        sendGesture(_controller, InputGestureTypes::secondaryTap);
+    }
+    event->accept();
+}
+
+void PrompterLineView::wheelEvent(QWheelEvent *event)
+{
+    // Rolling the wheel toward the user scrolls a list toward its end.
+    sendGesture(_controller, event->angleDelta().y() < 0 ? InputGestureTypes::scrollWheelUp
+                                                         : InputGestureTypes::scrollWheelDown);
+    event->accept();
+}
+
+} // namespace kestrova
