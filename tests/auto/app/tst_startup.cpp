@@ -164,7 +164,8 @@ private Q_SLOTS:
         const StartResult result = start(dir, QStringLiteral("remote"));
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         QVERIFY(fromStd(result.report["agreements"][0]["text"]).startsWith(QStringLiteral("# Kestrova Remote")));
-        QCOMPARE(result.report["progress"].back(), Json("Preparing Theme...")); // no sign-in step
+        // Media events are set up in both editions; only the main edition announces sign-in.
+        QCOMPARE(result.report["progress"].back(), Json("Configuring Media Events..."));
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.log")));
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.db.gs")));
     }
