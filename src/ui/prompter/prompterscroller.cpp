@@ -259,7 +259,7 @@ void PrompterScroller::keyPressEvent(QKeyEvent *event)
     if (!_controller)
         return;
     // Auto-repeated presses of a held key repeat the action.
-    if (const auto command = KeyboardInputCommand::fromQtKey(event->key(), event->modifiers()))
+    if (const auto command = KeyboardInputCommand::fromKeyEvent(*event))
         _controller->handleInput(*command);
 }
 
