@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
   libreoffice-writer-nogui
+  desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 
 SUDO=""

@@ -8,11 +8,12 @@ using namespace kestrova;
 
 namespace {
 
-void printUsage()
+// Asked for, the usage goes to standard output; after a mistake, to standard error.
+void printUsage(void (*print)(const QString &) = toolPrintError)
 {
-    toolPrintError(QStringLiteral("Usage: kestrova-tool --version | <command> [arguments]\nCommands:"));
+    print(QStringLiteral("Usage: kestrova-tool --help | --version | <command> [arguments]\nCommands:"));
     for (const auto &[name, entry] : ToolCommandRegistry::commands())
-        toolPrintError(QStringLiteral("  ") + entry.usage);
+        print(QStringLiteral("  ") + entry.usage);
 }
 
 } // namespace
@@ -27,6 +28,10 @@ int main(int argc, char *argv[])
     if (args.isEmpty()) {
         printUsage();
         return 2;
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        printUsage(toolPrint);
+        return 0;
     }
     if (args.first() == QLatin1String("--version")) {
         toolPrint(QStringLiteral("kestrova-tool " KESTROVA_VERSION));
