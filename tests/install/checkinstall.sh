@@ -21,8 +21,9 @@ mkdir -p "$root/home" "$root/work"
 printf 'First line of a script.\nSecond line.\n' >"$root/work/script.txt"
 hide=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || hide=(unshare --map-root-user --mount --propagation private)
-if ! "${hide[@]}" env -i PATH=/usr/bin:/bin HOME="$root/home" QT_QPA_PLATFORM=offscreen \
-    KESTROVA_DATA_DIR="$root/data" bash -euo pipefail -c '
+mkdir -m 700 "$root/runtime"
+if ! "${hide[@]}" env -i PATH=/usr/bin:/bin HOME="$root/home" XDG_RUNTIME_DIR="$root/runtime" \
+    QT_QPA_PLATFORM=offscreen KESTROVA_DATA_DIR="$root/data" bash -euo pipefail -c '
   build=$1 source=$2 prefix=$3 work=$4
   mount -t tmpfs none "$build"
   [ -d "$source/src" ] && mount -t tmpfs none "$source"
@@ -80,7 +81,7 @@ done
 mime=("$share"/mime/packages/*.xml)
 [ ${#mime[@]} -eq 1 ] || fail "expected 1 MIME package, found ${#mime[@]}"
 grep -q '<glob pattern="\*\.kvud"/>' "${mime[0]}" || fail "$(basename "${mime[0]}"): no *.kvud glob"
-update-mime-database "$share/mime"
+output=$(update-mime-database "$share/mime" 2>&1) || fail "update-mime-database: $output"
 grep -qx 'application/x-kestrova-document:\*\.kvud' <(cut -d: -f2- "$share/mime/globs2") \
   || fail "the compiled MIME database does not map *.kvud"
 pass "MIME type for *.kvud"
