@@ -34,37 +34,47 @@ for name, values in variants.items():
     json.dump(document, open(f"{work}/{name}.kvud", "w"))
 PY
 
-# One run: settings seeded, the prompter opened on FILE; captures NAME-loading (first frame of
-# the loading view found), NAME (running), and with RESIZE=1 NAME-resized.
+# One run: settings seeded, the prompter opened on FILE; captures NAME (running), NAME-loading
+# (the loading view, when a capture caught its half second) and with RESIZE=1 NAME-resized.
 run() {
   local size=$1 name=$2 file=$3 settings=$4 resize=${5:-0}
   local width=${size%x*} height=${size#*x}
   local data="$work/data-$name-$size"
-  mkdir -p "$data"
+  mkdir -p "$data/frames"
   printf '{"appSettings": %s}' "$(python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$settings")" \
     > "$data/.kestrova.db.gs"
   KESTROVA_DATA_DIR="$data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
-    "$0" -geometry "${1}x${2}+0+0" --prompt "$3" &
+    "$0" -geometry "${1}x${2}+0+0" --prompt "$3" > "$4/app.log" 2>&1 &
     app=$!
-    for i in $(seq 1 60); do
-      sleep 0.15
-      import -window root "$4/frame-$i.png"
+    # Frames through the start-up, the splash, the editor and the prompter set-up.
+    end=$((SECONDS + 25))
+    i=0
+    while [ $SECONDS -lt $end ]; do
+      i=$((i + 1))
+      import -window root "$4/frames/$(printf %03d $i).png"
     done
-    sleep 3
     import -window root "$4/running.png"
     if [ "$5" = 1 ]; then
       window=$(xdotool search --onlyvisible --class kestrova | head -1)
       xdotool windowsize "$window" $(( $1 * 3 / 4 )) $(( $2 * 3 / 4 ))
-      sleep 1.5
+      sleep 2
       import -window root "$4/resized.png"
     fi
     kill $app
-  ' "$build/src/app/kestrova" "$width" "$height" "$file" "$data" "$resize"
+  ' "$build/src/app/kestrova" "$width" "$height" "$file" "$data" "$resize" < /dev/null
   cp "$data/running.png" "$out/$name-$size.png"
-  [ "$resize" = 1 ] && cp "$data/resized.png" "$out/$name-$size-resized.png"
-  # The loading view is the frame just before the prompter starts: keep them all for review.
-  mkdir -p "$out/frames-$name-$size"
-  cp "$data"/frame-*.png "$out/frames-$name-$size/"
+  if [ "$resize" = 1 ]; then cp "$data/resized.png" "$out/$name-$size-resized.png"; fi
+  # The loading view: a frame with the busy ring (white) in the middle of a blue scaffold.
+  local frame
+  for frame in $(ls -r "$data/frames"/*.png); do
+    local centre
+    centre=$(convert "$frame" -gravity center -crop 200x260+0-40 +repage -colorspace gray -threshold 97% \
+      -format '%[fx:mean]' info:)
+    if python3 -c "import sys; sys.exit(0 if 0.03 < float(sys.argv[1]) < 0.4 else 1)" "$centre"; then
+      cp "$frame" "$out/$name-$size-loading.png"
+      break
+    fi
+  done
 }
 
 accepted='{"eulaAccepted": true}'

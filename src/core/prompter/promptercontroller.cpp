@@ -952,9 +952,6 @@ std::unique_ptr<PrompterController> PrompterController::fromRouteArguments(const
     const QByteArray text = arguments.value(QStringLiteral("universalDocument")).toString().toUtf8();
     auto document = std::make_unique<UniversalDocument>(
         UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
-    const int active = document->activeScriptIndex().value_or(-1);
-    if (active < 0 || active >= document->scriptCount())
-        document->setActiveScriptIndex(document->scriptCount() > 0 ? std::optional<int>(0) : std::nullopt);
     const int editorCursorOffset = arguments.value(QStringLiteral("editorCursorOffset"), 0).toInt();
     const FullScreenMode fullScreenMode =
         enumFromName(arguments.value(QStringLiteral("fullScreenMode")).toString(), FullScreenMode::no);
@@ -975,7 +972,6 @@ std::unique_ptr<PrompterController> PrompterController::fromRouteArguments(const
 
 QCoro::Task<> PrompterController::onReady()
 {
-    const QPointer<PrompterController> self(this);
     try {
         if (_ticker)
             _ticker->start();
@@ -999,6 +995,7 @@ QCoro::Task<> PrompterController::configure()
         if (!self || closing)
             co_return;
         _laidOutViewSize = _localViewSize;
+        // A document without an active script, or one out of range, starts on its first.
         int index = activeScriptIndex();
         if (index < 0 || index >= scriptCount())
             index = 0;
@@ -1030,10 +1027,10 @@ void PrompterController::didChangeMetrics(const QSizeF &size)
 {
     setLocalViewSize(size);
     // Sizes before the first layout, and the prompter's own maximising, are no resize.
-    if (windowResizing || !_laidOutViewSize || *_laidOutViewSize == size)
+    if (windowResizing || !_laidOutViewSize || *_laidOutViewSize == _localViewSize)
         return;
     if (PlatformHelper::isNativeMobile()) {
-        const bool landscape = size.width() > size.height();
+        const bool landscape = _localViewSize.width() > _localViewSize.height();
         if (landscape == isLandscape)
             return;
         isLandscape = landscape;

@@ -61,7 +61,6 @@ PrompterLoadingView::PrompterLoadingView(PrompterController &controller, GlobalC
         message = AppTranslations::tr(QStringLiteral("prompterWarningScreenResized"));
         if (mode != PrompterModes::host) {
             _restartButton = new QPushButton(AppTranslations::tr(QStringLiteral("prompterRestartPrompter")));
-            _restartButton->setIcon(MaterialIcon::icon(MaterialIcon::restartAlt, buttonIconSize, textColor));
         }
     }
 
@@ -76,12 +75,15 @@ PrompterLoadingView::PrompterLoadingView(PrompterController &controller, GlobalC
     _message->setFont(messageFont);
 
     const QPointer<PrompterController> guard(&controller);
-    _stopButton->setIcon(MaterialIcon::icon(MaterialIcon::exitToApp, buttonIconSize, textColor));
+    // The icons take the buttons' own text colour, which differs from the page's.
+    const QColor buttonTextColor = _stopButton->palette().color(QPalette::ButtonText);
+    _stopButton->setIcon(MaterialIcon::icon(MaterialIcon::exitToApp, buttonIconSize, buttonTextColor));
     connect(_stopButton, &QPushButton::clicked, this, [guard] {
         if (guard)
             guard->handleInput(PanelInputCommand(PrompterActions::close));
     });
     if (_restartButton) {
+        _restartButton->setIcon(MaterialIcon::icon(MaterialIcon::restartAlt, buttonIconSize, buttonTextColor));
         connect(_restartButton, &QPushButton::clicked, this, [guard] {
             if (guard)
                 guard->restart();
