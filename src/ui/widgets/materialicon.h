@@ -16,6 +16,8 @@ public:
         arrowCircleDown = 0xf181,
         arrowCircleUp = 0xf182,
         arrowDownward = 0xe5db,
+        arrowDropDown = 0xe5c5,
+        arrowDropUp = 0xe5c7,
         arrowDropDownCircle = 0xe5c6,
         arrowUpward = 0xe5d8,
         bookmarks = 0xe98b,
