@@ -6,12 +6,15 @@
 #include "app/navigationport.h"
 #include "app/windowmanagerport.h"
 #include "command/keyboardinputcommand.h"
+#include "command/mediainputcommand.h"
 #include "document/bookmarkembed.h"
 #include "document/embedformat.h"
 #include "document/universaldocument.h"
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
+#include "input/mediaeventservice.h"
 #include "misc/mischelper.h"
+#include "platform/screenwakelock.h"
 #include "profile/platformhelper.h"
 #include "prompter/frameticker.h"
 #include "prompter/prompterscrollview.h"
@@ -122,6 +125,8 @@ PrompterController::~PrompterController()
 {
     if (_ticker)
         _ticker->setCallback({});
+    if (_holdsWakeLock)
+        ScreenWakeLock::instance().disable();
 }
 
 void PrompterController::setLocalViewSize(const QSizeF &size)
@@ -967,18 +972,53 @@ std::unique_ptr<PrompterController> PrompterController::fromRouteArguments(const
         if (navigation.currentRoute() == AppRoutes::prompter)
             navigation.back();
     }, Qt::QueuedConnection);
+    controller->onInit();
     return controller;
+}
+
+void PrompterController::onInit()
+{
+    ScreenWakeLock::instance().enable();
+    _holdsWakeLock = true;
 }
 
 QCoro::Task<> PrompterController::onReady()
 {
     try {
+        const QPointer<PrompterController> self(this);
         if (_ticker)
             _ticker->start();
         co_await configure();
+        if (self && !closing && _prompterMode != PrompterModes::host)
+            co_await _listenToMediaKeys();
     } catch (const std::exception &error) {
         GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
     }
+}
+
+QCoro::Task<> PrompterController::_listenToMediaKeys()
+{
+    auto &registry = ControllerRegistry::instance();
+    if (!registry.isRegistered<MediaEventService>())
+        co_return;
+    auto &service = registry.find<MediaEventService>();
+    const QPointer<PrompterController> self(this);
+    const bool available = co_await service.isAvailable();
+    if (!available || !self || closing)
+        co_return;
+    mediaEventService = &service;
+    // The handler outlives this prompter (the service keeps it after stopListening).
+    service.startListening([self](MediaEventTypes type) {
+        if (self && !self->closing)
+            self->handleInput(MediaInputCommand(type));
+    });
+}
+
+QCoro::Task<> PrompterController::_stopListeningToMediaKeys(MediaEventService *service)
+{
+    const QPointer<MediaEventService> guard(service);
+    if (co_await service->isAvailable() && guard)
+        guard->stopListening();
 }
 
 QCoro::Task<> PrompterController::configure()
@@ -1055,6 +1095,10 @@ void PrompterController::onClose()
     closing = true;
     if (_prompterMode != PrompterModes::host && !calledFromInterface)
         _prompterInterface->processInput(_getDefaultCloseCommand());
+    if (mediaEventService && _prompterMode != PrompterModes::host) {
+        _runDetached(_stopListeningToMediaKeys(mediaEventService));
+        mediaEventService = nullptr;
+    }
     if (_ticker && _ticker->isTicking())
         _ticker->stop();
     // Leaving the frame mode completes at once: the window is restored synchronously.
@@ -1063,6 +1107,10 @@ void PrompterController::onClose()
     _prompterInterface->cleanup();
     setTicker(nullptr);
     scrollController = nullptr;
+    if (_holdsWakeLock) {
+        ScreenWakeLock::instance().disable();
+        _holdsWakeLock = false;
+    }
     if (errorMessage) {
         QTimer::singleShot(errorNoticeDelay, QCoreApplication::instance(), [message = *errorMessage] {
             MiscHelper::showSnackbar(message, MiscHelperSnackbarTypes::error);

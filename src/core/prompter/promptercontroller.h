@@ -41,6 +41,7 @@ namespace kestrova {
 
 struct AppSettings;
 class FrameTicker;
+class MediaEventService;
 class Properties;
 class PrompterInterface;
 class PrompterScrollView;
@@ -187,7 +188,10 @@ public:
     static std::unique_ptr<PrompterController> fromRouteArguments(const QVariantMap &arguments,
                                                                   AssignedInputs assignedInputs);
 
-    // The screen has been shown: starts the ticker and sets the prompter up.
+    // The screen's controller was made: keeps the screen awake until closed.
+    void onInit();
+    // The screen has been shown: starts the ticker, sets the prompter up and, unless this is
+    // the host, listens to media keys.
     QCoro::Task<> onReady();
     // One step of the set-up: lays the script out while loading, otherwise redraws.
     QCoro::Task<> configure();
@@ -200,6 +204,8 @@ public:
     void onClose() override;
 
     std::optional<QString> errorMessage;
+    // The media-key service while this prompter listens to it.
+    MediaEventService *mediaEventService = nullptr;
     bool windowResizing = false;
     bool isLandscape = false;
     std::optional<double> mainSlidePanelHeight;
@@ -254,6 +260,8 @@ private:
     void _goToBookmark(int index);
 
     QCoro::Task<> _configureFullScreenMode(bool enter);
+    QCoro::Task<> _listenToMediaKeys();
+    static QCoro::Task<> _stopListeningToMediaKeys(MediaEventService *service);
     void _syncEditorCursorOffset();
     static void _runDetached(QCoro::Task<> task);
 
@@ -265,6 +273,7 @@ private:
     std::unique_ptr<PrompterInterface> _prompterInterface;
     std::unique_ptr<UniversalScript> _layoutScript;
     FrameTicker *_ticker = nullptr;
+    bool _holdsWakeLock = false;
     std::function<qint64()> _clock;
     QSizeF _localViewSize;
     std::optional<QSizeF> _hostDeviceSize;

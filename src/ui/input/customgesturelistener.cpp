@@ -30,6 +30,30 @@ CustomGestureListener::CustomGestureListener(QWidget *child, Callbacks callbacks
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(child);
+    // The child's own events are read before they travel to this widget: Qt rounds the local
+    // position of an event it passes on to a parent.
+    child->installEventFilter(this);
+}
+
+bool CustomGestureListener::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _child)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        handleMouse(*mouse, _child->mapTo(this, mouse->position()));
+        return true;
+    }
+    case QEvent::Wheel:
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CustomGestureListener::call(const std::function<void()> &callback)
@@ -40,50 +64,61 @@ void CustomGestureListener::call(const std::function<void()> &callback)
 
 void CustomGestureListener::mousePressEvent(QMouseEvent *event)
 {
-    event->accept();
-    switch (event->button()) {
-    case Qt::LeftButton:
-    case Qt::RightButton:
-        _pressButton = event->button();
-        _pressPosition = event->globalPosition();
-        _lastDragY = _pressPosition.y();
-        _tapPossible = true;
-        break;
-    case Qt::MiddleButton:
-        call(_callbacks.onTertiaryTap);
-        break;
-    default:
-        break;
-    }
+    handleMouse(*event, event->position());
 }
 
 void CustomGestureListener::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    // Global positions keep their fractions; Qt rounds widget-local ones.
-    const QPointF position = event->globalPosition();
-    if ((position - _pressPosition).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
-        _tapPossible = false;
-    if (!event->buttons().testFlag(Qt::LeftButton))
-        return;
-    const qreal delta = position.y() - _lastDragY;
-    _lastDragY = position.y();
-    if (delta < -dragThreshold) {
-        _tapPossible = false;
-        call(_callbacks.onGestureUp);
-    } else if (delta > dragThreshold) {
-        _tapPossible = false;
-        call(_callbacks.onGestureDown);
-    }
+    handleMouse(*event, event->position());
 }
 
 void CustomGestureListener::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (!_tapPossible || event->button() != _pressButton)
-        return;
-    _tapPossible = false;
-    call(_pressButton == Qt::LeftButton ? _callbacks.onTap : _callbacks.onSecondaryTap);
+    handleMouse(*event, event->position());
+}
+
+// `position` is in this widget's coordinates. Local positions keep their fractions where
+// global ones are rounded to whole pixels.
+void CustomGestureListener::handleMouse(QMouseEvent &event, const QPointF &position)
+{
+    event.accept();
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (event.button() == Qt::MiddleButton) {
+            call(_callbacks.onTertiaryTap);
+        } else if (event.button() == Qt::LeftButton || event.button() == Qt::RightButton) {
+            _pressButton = event.button();
+            _pressPosition = position;
+            _lastDragY = position.y();
+            _tapPossible = true;
+        }
+        break;
+    case QEvent::MouseMove: {
+        if ((position - _pressPosition).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+            _tapPossible = false;
+        if (!event.buttons().testFlag(Qt::LeftButton))
+            break;
+        const qreal delta = position.y() - _lastDragY;
+        _lastDragY = position.y();
+        if (delta < -dragThreshold) {
+            _tapPossible = false;
+            call(_callbacks.onGestureUp);
+        } else if (delta > dragThreshold) {
+            _tapPossible = false;
+            call(_callbacks.onGestureDown);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (_tapPossible && event.button() == _pressButton) {
+            _tapPossible = false;
+            call(_pressButton == Qt::LeftButton ? _callbacks.onTap : _callbacks.onSecondaryTap);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CustomGestureListener::wheelEvent(QWheelEvent *event)

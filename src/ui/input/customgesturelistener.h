@@ -9,8 +9,9 @@
 
 namespace kestrova {
 
-// Pointer and touch gestures over the whole area of one child view. Input the child does not
-// take itself (buttons inside keep their clicks) is reported as:
+// Pointer and touch gestures over the whole area of one child view. The child's own pointer
+// events are the listener's; widgets inside it keep theirs (buttons keep their clicks), and
+// what they leave reaches the listener. Reported as:
 // - tap: primary button or touch, on release, unless the pointer was dragged;
 // - secondaryTap: secondary button, on release, unless dragged;
 // - tertiaryTap: middle button, when it goes down;
@@ -45,6 +46,7 @@ public:
     QWidget *child() const { return _child; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -52,6 +54,7 @@ protected:
 
 private:
     static void call(const std::function<void()> &callback);
+    void handleMouse(QMouseEvent &event, const QPointF &position);
 
     QWidget *_child;
     Callbacks _callbacks;

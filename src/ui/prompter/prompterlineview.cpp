@@ -1,33 +1,16 @@
 #include "prompter/prompterlineview.h"
 
-#include "command/gestureinputcommand.h"
 #include "prompter/prompterlinecache.h"
 #include "prompter/promptercontroller.h"
 #include "widgets/materialicon.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace kestrova {
-
-namespace {
-
-// A drag update must move further than this to count as a gesture.
-constexpr double dragThreshold = 3;
-
-void sendGesture(PrompterController *controller, InputGestureTypes type)
-{
-    if (controller)
-        controller->handleInput(GestureInputCommand(type));
-}
-
-} // namespace
 
 PrompterLineView::PrompterLineView(PrompterController &controller, QWidget *parent)
     : QWidget(parent),
@@ -140,62 +123,6 @@ void PrompterLineView::drawCueMarker(QPainter &painter)
     const double percentage = _controller ? _controller->cueMarkerVerticalPercentage : 0.5;
     const QPointF at(_cueColumn.left(), _cueColumn.top() + percentage * (_cueColumn.height() - size));
     painter.drawPixmap(at, _cueMarker);
-}
-
-void PrompterLineView::mousePressEvent(QMouseEvent *event)
-{
-    switch (event->button()) {
-    case Qt::LeftButton:
-        _pressPosition = event->position();
-        _lastDragY = event->position().y();
-        _dragged = false;
-        break;
-    case Qt::MiddleButton:
-        sendGesture(_controller, InputGestureTypes::tertiaryTap);
-        break;
-    default:
-        break;
-    }
-    event->accept();
-}
-
-void PrompterLineView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!_pressPosition)
-        return;
-    if ((event->position() - *_pressPosition).manhattanLength() >= QApplication::startDragDistance())
-        _dragged = true;
-    const double delta = event->position().y() - _lastDragY;
-    _lastDragY = event->position().y();
-    // A press that reported a drag is no tap.
-    if (delta < -dragThreshold) {
-        _dragged = true;
-        sendGesture(_controller, InputGestureTypes::gestureUp);
-    } else if (delta > dragThreshold) {
-        _dragged = true;
-        sendGesture(_controller, InputGestureTypes::gestureDown);
-    }
-}
-
-void PrompterLineView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && _pressPosition) {
-        const bool tap = !_dragged;
-        _pressPosition.reset();
-        if (tap)
-            sendGesture(_controller, InputGestureTypes::tap);
-    } else if (event->button() == Qt::RightButton) {
-        sendGesture(_controller, InputGestureTypes::secondaryTap);
-    }
-    event->accept();
-}
-
-void PrompterLineView::wheelEvent(QWheelEvent *event)
-{
-    // Rolling the wheel toward the user scrolls a list toward its end.
-    sendGesture(_controller, event->angleDelta().y() < 0 ? InputGestureTypes::scrollWheelUp
-                                                         : InputGestureTypes::scrollWheelDown);
-    event->accept();
 }
 
 } // namespace kestrova

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 namespace kestrova {
 
@@ -43,10 +42,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void drawLines(QPainter &painter, const QRectF &visible);
@@ -63,10 +58,6 @@ private:
     QRectF _cueColumn;
     QPixmap _cueMarker;
     double _offset = 0;
-    // Pointer tracking for the gestures until the shared gesture listener takes over.
-    std::optional<QPointF> _pressPosition;
-    double _lastDragY = 0;
-    bool _dragged = false;
 };
 
 } // namespace kestrova

@@ -1,21 +1,24 @@
 #include "prompter/prompterscroller.h"
 
 #include "app/globalcontroller.h"
+#include "command/gestureinputcommand.h"
 #include "command/keyboardinputcommand.h"
 #include "command/panelinputcommand.h"
 #include "i18n/apptranslations.h"
+#include "input/customgesturelistener.h"
+#include "input/customshortcutmanager.h"
 #include "misc/mischelper.h"
 #include "prompter/promptercontrolbox.h"
 #include "prompter/promptercontroller.h"
 #include "prompter/prompterlineview.h"
 #include "prompter/prompterpanelstack.h"
+#include "prompter/remotepanel.h"
 #include "theme/appthemes.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 
@@ -57,13 +60,60 @@ PrompterScroller::PrompterScroller(PrompterController &controller, GlobalControl
     : QWidget(parent),
       _controller(&controller),
       _global(global),
-      _lineView(new PrompterLineView(controller, this)),
+      _lineView(new PrompterLineView(controller)),
+      _gestures(new CustomGestureListener(_lineView, CustomGestureListener::Callbacks::forAll([this](InputGestureTypes type) {
+                                              if (_controller)
+                                                  _controller->handleInput(GestureInputCommand(type));
+                                          }),
+                                          this)),
       _controlBox(new PrompterControlBox(controller, global, false, this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Every key-down, auto-repeats and Tab included, is the prompter's.
+    new CustomShortcutManager(this, [this](QWidget *, const QKeyEvent &event) {
+        if (!_controller)
+            return;
+        if (const auto command = KeyboardInputCommand::fromKeyEvent(event))
+            _controller->handleInput(*command);
+    });
     if (controller.prompterMode() != PrompterModes::host)
         buildPanels();
+    controller.watch(this, [this] { updateRemotePanel(); }, PrompterController::widgetIdRemoteLayoutVisibleDirty);
+    updateRemotePanel();
     layoutLayers();
+}
+
+void PrompterScroller::updateRemotePanel()
+{
+    const bool shown = (GlobalController::appProfile().profileMode == ProfileModes::remote || _global.developerMode)
+                       && _global.appSettings.lastPrompterRemoteLayoutShown.value_or(false);
+    if (shown == bool(_remotePanel) || !_controller)
+        return;
+    if (_remotePanel) {
+        // Its switch button, still on the call stack, took it away.
+        _remotePanel->hide();
+        _remotePanel->deleteLater();
+        _remotePanel = nullptr;
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    PrompterController &controller = *_controller;
+    const QPointer<PrompterController> guard(_controller);
+    GlobalController &global = _global;
+    _remotePanel = new RemotePanel(
+        controller,
+        [&controller, &global](bool remoteLayoutShown) {
+            auto *box = new PrompterControlBox(controller, global, remoteLayoutShown);
+            return RemotePanel::ControlBox{{box}, box->alignsToEnd()};
+        },
+        [guard](const PanelInputCommand &command) {
+            if (guard)
+                guard->handleInput(command);
+        },
+        this);
+    _remotePanel->setTheme(_global.themeData());
+    _remotePanel->setGeometry(rect());
+    _remotePanel->show();
 }
 
 void PrompterScroller::buildPanels()
@@ -225,7 +275,9 @@ void PrompterScroller::showMenu(const QList<PrompterMenuEntry> &entries, int cur
 
 void PrompterScroller::layoutLayers()
 {
-    _lineView->setGeometry(rect());
+    _gestures->setGeometry(rect());
+    if (_remotePanel)
+        _remotePanel->setGeometry(rect());
     const QSize box = _controlBox->sizeHint();
     _controlBox->setGeometry(_controlBox->alignsToEnd() ? width() - box.width() : 0, 0, box.width(), box.height());
     if (!_mainBox)
@@ -235,37 +287,6 @@ void PrompterScroller::layoutLayers()
                                : 0;
     _mainBox->setGeometry(0, height() - mainHeight, width(), mainHeight);
     _sideStack->setGeometry(0, box.height(), width(), std::max(0, height() - mainHeight - box.height()));
-}
-
-bool PrompterScroller::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Every key is the prompter's: no window shortcut may take it.
-        event->accept();
-        return true;
-    case QEvent::KeyPress:
-        // Tab and Backtab too, which would otherwise move the focus.
-        keyPressEvent(static_cast<QKeyEvent *>(event));
-        return true;
-    default:
-        return QWidget::event(event);
-    }
-}
-
-void PrompterScroller::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
-    if (!_controller)
-        return;
-    // Auto-repeated presses of a held key repeat the action.
-    if (const auto command = KeyboardInputCommand::fromKeyEvent(*event))
-        _controller->handleInput(*command);
-}
-
-void PrompterScroller::keyReleaseEvent(QKeyEvent *event)
-{
-    event->accept();
 }
 
 void PrompterScroller::resizeEvent(QResizeEvent *event)

@@ -7,18 +7,21 @@
 
 namespace kestrova {
 
+class CustomGestureListener;
 class GlobalController;
 class PrompterControlBox;
 class PrompterController;
 class PrompterLineView;
 class PrompterPanelStack;
+class RemotePanel;
 class SlidePanel;
 class SlidePanelButton;
 struct PrompterMenuEntry;
 
-// The running prompter: the prompter view at the bottom, over it the control box and the
-// three slide panels (none of them on a host). Every key goes to the controller's input
-// handler as a keyboard record; the scroller keeps the keyboard focus.
+// The running prompter, in layers from the bottom: the prompter view inside its gesture
+// listener; the control box and the three slide panels (no panels on a host); the on-screen
+// remote panel when chosen. Every key and gesture goes to the controller's input handler as
+// a command record; the scroller keeps the keyboard focus.
 class PrompterScroller : public QWidget
 {
     Q_OBJECT
@@ -36,11 +39,11 @@ public:
     SlidePanelButton *pauseButton() const { return _pauseButton; }
     SlidePanelButton *bookmarksButton() const { return _bookmarksButton; }
     SlidePanelButton *scriptsButton() const { return _scriptsButton; }
+    CustomGestureListener *gestureListener() const { return _gestures; }
+    // The on-screen remote panel over everything else while the standard remote layout is chosen.
+    RemotePanel *remotePanel() const { return _remotePanel; }
 
 protected:
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -48,12 +51,14 @@ private:
     void buildPanels();
     SlidePanelButton *actionButton(const QString &labelKey, int glyph, int quarterTurns, int action);
     void updatePauseButton();
+    void updateRemotePanel();
     void showMenu(const QList<PrompterMenuEntry> &entries, int current, const QPoint &globalPosition);
     void layoutLayers();
 
     QPointer<PrompterController> _controller;
     GlobalController &_global;
     PrompterLineView *_lineView;
+    CustomGestureListener *_gestures;
     PrompterControlBox *_controlBox;
     PrompterPanelStack *_sideStack = nullptr;
     PrompterPanelStack *_mainBox = nullptr;
@@ -63,6 +68,7 @@ private:
     SlidePanelButton *_pauseButton = nullptr;
     SlidePanelButton *_bookmarksButton = nullptr;
     SlidePanelButton *_scriptsButton = nullptr;
+    RemotePanel *_remotePanel = nullptr;
 };
 
 } // namespace kestrova

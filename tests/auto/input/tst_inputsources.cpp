@@ -202,6 +202,22 @@ private Q_SLOTS:
                                                        InputGestureTypes::gestureDown}));
     }
 
+    // A quick second tap arrives as a double click: it is a tap all the same.
+    void doubleTapIsTwoTaps()
+    {
+        GestureWindow g;
+        QVERIFY(QTest::qWaitForWindowExposed(&g.window));
+        const QPointF at(100, 100);
+        ulong timestamp = 1u << 30;
+        for (int i = 0; i < 2; ++i) {
+            qt_handleMouseEvent(g.window.windowHandle(), at, g.window.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, Qt::NoModifier, timestamp += 50);
+            qt_handleMouseEvent(g.window.windowHandle(), at, g.window.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, Qt::NoModifier, timestamp += 50);
+        }
+        QCOMPARE(g.reported, QList<InputGestureTypes>({InputGestureTypes::tap, InputGestureTypes::tap}));
+    }
+
     void buttons()
     {
         GestureWindow g;

@@ -9,11 +9,15 @@
 #include "app/mainwindow.h"
 #include "app/navigationport.h"
 #include "app/windowmanagerport.h"
+#include "command/gestureinputcommand.h"
 #include "command/keyboardinputcommand.h"
 #include "document/bookmarkembed.h"
 #include "document/universaldocument.h"
+#include "input/mediaeventservice.h"
+#include "input/scriptedmediakeychannel.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "platform/scriptedscreenwakelock.h"
 #include "prompter/displayframeticker.h"
 #include "prompter/prompterbutton.h"
 #include "prompter/promptercontrolbox.h"
@@ -24,6 +28,8 @@
 #include "prompter/prompterloadingview.h"
 #include "prompter/prompterpage.h"
 #include "prompter/prompterscroller.h"
+#include "prompter/remotebutton.h"
+#include "prompter/remotepanel.h"
 #include "properties/properties.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
@@ -111,6 +117,8 @@ private:
     ScriptedDialogPort _dialogs;
     QStringList _events;
     FakeWindowManager _windowManager{_events};
+    ScriptedScreenWakeLock _wakeLock;
+    ScriptedMediaKeyChannel *_mediaKeys = nullptr;
     std::unique_ptr<MainWindow> _window;
 
 private Q_SLOTS:
@@ -121,15 +129,23 @@ private Q_SLOTS:
         ControllerRegistry::instance().put(std::make_unique<GlobalController>());
         MiscHelper::setDialogPort(&_dialogs);
         WindowManagerPort::setInstance(&_windowManager);
+        ScreenWakeLock::setInstance(&_wakeLock);
+        _mediaKeys = new ScriptedMediaKeyChannel;
+        _mediaKeys->results.insert(QStringLiteral("isPermissionGranted"), true);
+        ControllerRegistry::instance().put(std::make_unique<MediaEventService>(
+            GlobalController::appLogger(), std::unique_ptr<MediaKeyChannel>(_mediaKeys)));
     }
 
     void init()
     {
         _events.clear();
+        _wakeLock.calls.clear();
+        _mediaKeys->invoked.clear();
         _dialogs.snackbars.clear();
         _windowManager.maximized = false;
         GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
         global.appSettings = AppSettings::defaults();
+        global.developerMode = false;
         _window = std::make_unique<MainWindow>(GlobalController::appProfile());
         _window->resize(1000, 700);
         _window->show();
@@ -146,6 +162,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         WindowManagerPort::setInstance(nullptr);
+        ScreenWakeLock::setInstance(nullptr);
         MiscHelper::setDialogPort(nullptr);
     }
 
@@ -222,6 +239,8 @@ private Q_SLOTS:
         QTRY_COMPARE(NavigationPort::instance().currentRoute(), AppRoutes::editor);
         QCOMPARE(_events, (QStringList{QStringLiteral("maximize"), QStringLiteral("restore"), QStringLiteral("sync 0 0")}));
         QVERIFY(!tickingAtSync);
+        QCOMPARE(_wakeLock.calls, (QStringList{QStringLiteral("enable"), QStringLiteral("disable")}));
+        QVERIFY(_mediaKeys->invoked.endsWith(QStringLiteral("stopListening")));
         QVERIFY(!ControllerRegistry::instance().isRegistered<PrompterController>());
         // The error notice comes a second after the screen closed.
         QVERIFY(_dialogs.snackbars.isEmpty());
@@ -309,6 +328,57 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(state.pos > pos, 5000);
         state.isPaused = true;
         QTRY_COMPARE(view->offset(), state.pos);
+    }
+
+    void middleClickAndMediaKeysReachTheController()
+    {
+        GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+        global.appSettings.actionAssignments.insert(PrompterActions::toEnd,
+                                                    {GestureInputCommand(InputGestureTypes::tertiaryTap)});
+        QVERIFY(openPrompter(documentText(1, 60)));
+        ScriptState &state = controller().scriptState();
+        QVERIFY(_wakeLock.isEnabled());
+
+        PrompterLineView *view = page()->scroller()->lineView();
+        const QPointF at(300, 300);
+        QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QVERIFY(state.pos > 0);
+
+        // The prompter listens once it runs; a clicker's play/pause key toggles the pause.
+        QTRY_VERIFY(_mediaKeys->invoked.contains(QStringLiteral("startListening")));
+        const bool paused = state.isPaused;
+        _mediaKeys->sendMediaEvent(QStringLiteral("eventPlayPause"));
+        QCOMPARE(state.isPaused, !paused);
+        _mediaKeys->sendMediaEvent(QStringLiteral("eventPlayPause"));
+        QCOMPARE(state.isPaused, paused);
+    }
+
+    void switchButtonsToggleTheRemotePanel()
+    {
+        GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+        global.developerMode = true;
+        global.appSettings.lastPrompterRemoteLayoutShown = true;
+        QVERIFY(openPrompter(documentText(1, 60)));
+        PrompterScroller *scroller = page()->scroller();
+        QPointer<RemotePanel> panel = scroller->remotePanel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->geometry(), scroller->rect());
+        // Its buttons drive the prompter like the scroller's own.
+        ScriptState &state = controller().scriptState();
+        const bool paused = state.isPaused;
+        panel->button(PrompterActions::togglePause)->click();
+        QCOMPARE(state.isPaused, !paused);
+
+        // The switch in the panel's own control box turns to the gesture layout and remembers it.
+        auto *switchToGestures = panel->findChild<PrompterControlBox *>()->switchButton();
+        switchToGestures->click();
+        QTRY_VERIFY(!panel);
+        QVERIFY(!scroller->remotePanel());
+        QCOMPARE(global.appSettings.lastPrompterRemoteLayoutShown, std::optional<bool>(false));
+        scroller->controlBox()->switchButton()->click();
+        QVERIFY(scroller->remotePanel());
     }
 
     void bookmarksWithoutBookmarksShowTheNotice()
