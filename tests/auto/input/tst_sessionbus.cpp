@@ -1,9 +1,21 @@
 // Runs on a private session bus (dbus-run-session, see CMakeLists.txt): the MPRIS player and
-// the screen saver inhibition as another program on the bus sees them.
-#include "kestrovatest.h"
+// the screen saver inhibition as another program on the bus sees them, alone and held by a
+// running prompter.
+#include "kestrovauitest.h"
 #include "testlog.h"
 
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "app/mainwindow.h"
+#include "app/navigationport.h"
+#include "document/universaldocument.h"
 #include "input/mediaeventservice.h"
+#include "misc/mischelper.h"
+#include "misc/scripteddialogport.h"
+#include "prompter/prompterpage.h"
+#include "prompter/promptercontroller.h"
+#include "properties/properties.h"
 #include "platform/desktopmediakeychannel.h"
 #include "platform/freedesktopscreenwakelock.h"
 #include "platform/mprisplayer.h"
@@ -11,6 +23,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace kestrova;
@@ -103,6 +116,9 @@ class TestSessionBus : public QObject
         }
     };
 
+    QTemporaryDir _data;
+    ScriptedDialogPort _dialogs;
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -110,6 +126,51 @@ private Q_SLOTS:
             QSKIP("needs a private session bus: run it through ctest (dbus-run-session)");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrova"));
+        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
+        GlobalController::staticInitialize({}, QStringLiteral("main"));
+        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+        MiscHelper::setDialogPort(&_dialogs);
+    }
+
+    void cleanupTestCase() { MiscHelper::setDialogPort(nullptr); }
+
+    // The prompter holds the player name and the inhibition exactly while it is open.
+    void prompterHoldsTheBusServicesWhileOpen()
+    {
+        ScreenSaverStandIn standIn(QStringLiteral("/org/freedesktop/ScreenSaver"));
+        QVERIFY(standIn.registered);
+        AppLogger &logger = GlobalController::appLogger();
+        ControllerRegistry::instance().putIfAbsent<MediaEventService>([&logger] {
+            return std::make_unique<MediaEventService>(
+                logger, std::make_unique<DesktopMediaKeyChannel>(QStringLiteral("Kestrova"), &logger));
+        });
+        MainWindow window(GlobalController::appProfile());
+        window.resize(1000, 700);
+        window.show();
+        NavigationPort::instance().toNamed(AppRoutes::editor);
+
+        auto document = UniversalDocument::empty(Properties::settingsDefaults());
+        document.addScript(QStringLiteral(R"([{"insert":"One line to prompt\n"}])"), QStringLiteral("Script"));
+        const QString text = dumpJsonQ(document.toJson());
+        document.close();
+        PrompterController::navigate(-1, QStringLiteral("no"), false, text);
+        auto &registry = ControllerRegistry::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(registry.isRegistered<PrompterController>()
+                                     && registry.find<PrompterController>().configureState == ConfigureStates::start,
+                                 20000);
+        PrompterController &controller = registry.find<PrompterController>();
+
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.inhibits.size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(nameOnBus(mprisName), 20000);
+        const bool paused = controller.scriptState().isPaused;
+        dbusSend({QStringLiteral("--dest=") + mprisName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                  QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QTRY_COMPARE_WITH_TIMEOUT(controller.scriptState().isPaused, !paused, 20000);
+
+        NavigationPort::instance().back();
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOnBus(mprisName), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.released, QList<uint>{standIn.lastCookie}, 20000);
+        NavigationPort::instance().reset();
     }
 
     void mprisNameFollowsListening()
@@ -264,5 +325,5 @@ private Q_SLOTS:
     }
 };
 
-KESTROVA_CORE_TEST_MAIN(TestSessionBus)
+KESTROVA_UI_TEST_MAIN(TestSessionBus)
 #include "tst_sessionbus.moc"
