@@ -1,0 +1,278 @@
+// The prompter screen scrolling a long script on a software-rastered X display (Xvfb):
+// per-frame work (the tick and the painting it causes), frames missed against the display
+// rate, and the process's CPU share. Re-runs itself under xvfb-run when no X display is set.
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "app/mainwindow.h"
+#include "app/navigationport.h"
+#include "common/json.h"
+#include "document/universaldocument.h"
+#include "prompter/displayframeticker.h"
+#include "prompter/promptercontroller.h"
+#include "prompter/prompterlineview.h"
+#include "prompter/prompterpage.h"
+#include "prompter/prompterscroller.h"
+#include "properties/properties.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kestrova;
+
+namespace {
+
+constexpr int scrollSeconds = 20;
+constexpr int wordCount = 10000;
+constexpr double fontSize = 64;
+constexpr int speedIndex = 9;
+
+// Times every event the application delivers at the outermost level: the work this
+// process does on its event loop, whatever causes it.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (_depth++ > 0) {
+            const bool result = QApplication::notify(receiver, event);
+            --_depth;
+            return result;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        busyNanoseconds += timer.nsecsElapsed();
+        --_depth;
+        return result;
+    }
+
+    qint64 busyNanoseconds = 0;
+
+private:
+    int _depth = 0;
+};
+
+// A document with one script of `words` words in paragraphs of 60, at `fontSize` pixels.
+QString documentText(int words, bool mirrored)
+{
+    static const QStringList vocabulary{
+        QStringLiteral("the"),      QStringLiteral("presenter"), QStringLiteral("reads"),   QStringLiteral("every"),
+        QStringLiteral("line"),     QStringLiteral("calmly"),    QStringLiteral("while"),   QStringLiteral("audience"),
+        QStringLiteral("listens"),  QStringLiteral("to"),        QStringLiteral("a"),       QStringLiteral("story"),
+        QStringLiteral("about"),    QStringLiteral("mountains"), QStringLiteral("rivers"),  QStringLiteral("and"),
+        QStringLiteral("distant"),  QStringLiteral("cities"),    QStringLiteral("of"),      QStringLiteral("tomorrow")};
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        text += vocabulary[i * 7 % vocabulary.size()];
+        text += (i + 1) % 60 == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    text += QLatin1Char('\n');
+    auto document = UniversalDocument::empty(Properties::settingsDefaults());
+    UniversalScript &script =
+        document.addScript(dumpJsonQ(Json::array({Json{{"insert", text.toStdString()}}})), QStringLiteral("Speech"));
+    script.properties()->setPrompterFontSize(fontSize);
+    script.properties()->setPrompterReverseTextOnController(mirrored);
+    document.setActiveScriptIndex(0);
+    const QString json = dumpJsonQ(document.toJson());
+    document.close();
+    return json;
+}
+
+// Runs the event loop for `ms` milliseconds.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed; whether it holds.
+template <typename Predicate>
+bool runUntil(Predicate done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, size_t(share * double(values.size())));
+    return values[index];
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
+{
+    auto &app = *static_cast<TimedApplication *>(QCoreApplication::instance());
+    MainWindow window(GlobalController::appProfile());
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(QRect(QPoint(0, 0), windowSize));
+    window.show();
+    NavigationPort::instance().toNamed(AppRoutes::editor);
+    PrompterController::navigate(-1, QStringLiteral("no"), false, documentText(wordCount, mirrored));
+    const auto page = [&window] { return qobject_cast<PrompterPage *>(window.currentPage()); };
+    const auto controller = [] { return &ControllerRegistry::instance().find<PrompterController>(); };
+    const bool started = runUntil([&] {
+        return NavigationPort::instance().currentRoute() == AppRoutes::prompter && page()
+            && controller()->configureState == ConfigureStates::start && page()->scroller();
+    }, 60000);
+    if (!started) {
+        state.SkipWithError("the prompter did not start");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    PrompterController &prompter = *controller();
+    PrompterLineView *lineView = page()->scroller()->lineView();
+    const double period = page()->ticker()->refreshPeriod();
+
+    // Frames are the progress-indicator updates each tick makes; paints are counted apart
+    // so that a tick whose picture never reaches the screen shows.
+    std::vector<double> frameStarts;
+    std::vector<double> frameWork;
+    QElapsedTimer clock;
+    qint64 busyAtFrame = 0;
+    QObject frameContext;
+    QObject::connect(&prompter, &BaseController::updated, &frameContext, [&](const QStringList &groups) {
+        if (!groups.contains(PrompterController::widgetIdProgressIndicatorDirty) || !clock.isValid())
+            return;
+        frameStarts.push_back(clock.nsecsElapsed() / 1e6);
+        if (frameStarts.size() > 1)
+            frameWork.push_back((app.busyNanoseconds - busyAtFrame) / 1e6);
+        busyAtFrame = app.busyNanoseconds;
+    });
+    int paints = 0;
+    class PaintCounter : public QObject
+    {
+    public:
+        explicit PaintCounter(int &count) : _count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++_count;
+            return false;
+        }
+
+    private:
+        int &_count;
+    } paintCounter(paints);
+    lineView->installEventFilter(&paintCounter);
+
+    // Let the first pictures settle, then scroll.
+    runFor(500);
+    ScriptState &script = prompter.scriptState();
+    script.isPaused = false;
+    script.isMoveDownward = true;
+    script.speedIndex = speedIndex;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
+        clock.start();
+        runFor(scrollSeconds * 1000);
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        cpu = (cpuSeconds() - cpuBefore) / elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    lineView->removeEventFilter(&paintCounter);
+    QObject::disconnect(&prompter, nullptr, &frameContext, nullptr);
+
+    const double seconds = frameStarts.empty() ? 0 : (frameStarts.back() - frameStarts.front()) / 1000;
+    int missed = 0;
+    int missedWhileBusy = 0;
+    for (size_t i = 1; i < frameStarts.size(); ++i) {
+        const double gap = frameStarts[i] - frameStarts[i - 1];
+        if (gap < 1.5 * period)
+            continue;
+        const int lost = int(gap / period + 0.5) - 1;
+        missed += lost;
+        // The work between those ticks overran the frame: the miss is ours.
+        if (frameWork[i - 1] > period)
+            missedWhileBusy += lost;
+    }
+    state.counters["refresh_Hz"] = 1000.0 / period;
+    state.counters["frames"] = double(frameStarts.size());
+    state.counters["expected"] = seconds * 1000.0 / period + 1;
+    state.counters["missed"] = missed;
+    state.counters["missed_ours"] = missedWhileBusy;
+    state.counters["paints"] = paints;
+    state.counters["work_med_ms"] = percentile(frameWork, 0.5);
+    state.counters["work_p99_ms"] = percentile(frameWork, 0.99);
+    state.counters["work_max_ms"] = percentile(frameWork, 1.0);
+    state.counters["cpu_pct"] = cpu * 100;
+    state.counters["scrolled_px"] = script.pos;
+
+    prompter.handleInput(PrompterController::_getDefaultCloseCommand());
+    runUntil([] { return NavigationPort::instance().currentRoute() != AppRoutes::prompter; }, 10000);
+}
+
+BENCHMARK_CAPTURE(scrollPrompter, 1080p, QSize(1920, 1080), false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(scrollPrompter, 1080p_mirrored, QSize(1920, 1080), true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(scrollPrompter, 4k, QSize(3840, 2160), false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Runs the benchmark on a fresh Xvfb screen large enough for 4K, through xvfb-run.
+[[noreturn]] void execUnderXvfb(char **argv)
+{
+    qputenv("KESTROVA_BENCH_UNDER_XVFB", "1");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::vector<char *> arguments{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"),
+                                  const_cast<char *>("-s"), const_cast<char *>("-screen 0 3840x2160x24")};
+    for (char **argument = argv; *argument; ++argument)
+        arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    execvp("xvfb-run", arguments.data());
+    std::perror("bench_prompterscreen: xvfb-run");
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("KESTROVA_BENCH_UNDER_XVFB"))
+        execUnderXvfb(argv);
+    TimedApplication app(argc, argv);
+    QTemporaryDir data;
+    if (qEnvironmentVariableIsEmpty("KESTROVA_DATA_DIR"))
+        qputenv("KESTROVA_DATA_DIR", data.path().toUtf8());
+    GlobalController::staticInitialize({}, QStringLiteral("main"));
+    ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
