@@ -2,8 +2,9 @@
 # Screenshots of the prompter for visual review, under Xvfb at 1920x1080 and 800x1280:
 #   scripts/prompter-screens.sh BUILD_DIR OUTPUT_DIR
 # Runs `kestrova --prompt` on the demo document and variants of it (mirrored, cue marker,
-# each progress indicator, panels closed) and captures the loading view, the running
-# prompter and the resize warning. Needs xvfb-run, ImageMagick's import and xdotool.
+# each progress indicator, panels closed), and `kestrova-remote --prompt` for the on-screen
+# remote panel, and captures the loading view, the running prompter and the resize warning.
+# Needs xvfb-run, ImageMagick's import and xdotool.
 set -euo pipefail
 build=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -30,19 +31,24 @@ variants = {
 }
 for name, values in variants.items():
     document = json.loads(json.dumps(base))
+    # Each script keeps its own copy of the levels above it: set the values on every one.
     document["properties"].update(values)
+    for script in document["scripts"]:
+        script["properties"].update(values)
     json.dump(document, open(f"{work}/{name}.kvud", "w"))
 PY
 
 # One run: settings seeded, the prompter opened on FILE; captures NAME (running), NAME-loading
 # (the loading view, when a capture caught its half second) and with RESIZE=1 NAME-resized.
 run() {
-  local size=$1 name=$2 file=$3 settings=$4 resize=${5:-0}
+  local size=$1 name=$2 file=$3 settings=$4 resize=${5:-0} program=${6:-kestrova}
   local width=${size%x*} height=${size#*x}
   local data="$work/data-$name-$size"
   mkdir -p "$data/frames"
+  local store=.kestrova.db.gs
+  if [ "$program" = kestrova-remote ]; then store=.kestrovaremote.db.gs; fi
   printf '{"appSettings": %s}' "$(python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$settings")" \
-    > "$data/.kestrova.db.gs"
+    > "$data/$store"
   KESTROVA_DATA_DIR="$data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     "$0" -geometry "${1}x${2}+0+0" --prompt "$3" > "$4/app.log" 2>&1 &
     app=$!
@@ -61,7 +67,7 @@ run() {
       import -window root "$4/resized.png"
     fi
     kill $app
-  ' "$build/src/app/kestrova" "$width" "$height" "$file" "$data" "$resize" < /dev/null
+  ' "$build/src/app/$program" "$width" "$height" "$file" "$data" "$resize" < /dev/null
   cp "$data/running.png" "$out/$name-$size.png"
   if [ "$resize" = 1 ]; then cp "$data/resized.png" "$out/$name-$size-resized.png"; fi
   # The loading view: a frame with the busy ring (white) in the middle of a blue scaffold.
@@ -86,5 +92,6 @@ for size in 1920x1080 800x1280; do
   run "$size" elapsed "$work/elapsed.kvud" "$accepted"
   run "$size" remaining "$work/remaining.kvud" "$closed"
   run "$size" light "$work/light.kvud" "$accepted"
+  run "$size" remote "$work/plain.kvud" "$accepted" 0 kestrova-remote
 done
 echo "Screenshots in $out"
