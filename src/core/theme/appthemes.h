@@ -23,6 +23,8 @@ public:
     static MaterialColor _createMaterialColor(const QColor &color);
     // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
     static double relativeLuminance(const QColor &color);
+    // From 1 (same luminance) to 21 (black on white).
+    static double contrastRatio(const QColor &a, const QColor &b);
 };
 
 } // namespace kestrova

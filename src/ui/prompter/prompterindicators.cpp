@@ -22,6 +22,8 @@ constexpr int barHeight = 24;
 constexpr int valueFontSize = 12;
 constexpr int labelFontSize = 10;
 constexpr int arrowSize = 16;
+// Large text on its background (WCAG).
+constexpr double minimumContrast = 3;
 
 QFont pixelFont(const QFont &base, int pixelSize)
 {
@@ -125,12 +127,22 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
     }
 }
 
+QColor PrompterIndicators::cardColor(const AppThemeData &theme)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    const bool lightText = AppThemes::relativeLuminance(text) > 0.5;
+    QColor card = theme.primary.isValid() ? theme.primary : theme.palette.color(QPalette::Base);
+    for (int step = 0; step < 16 && AppThemes::contrastRatio(card, text) < minimumContrast; ++step)
+        card = lightText ? card.darker(120) : card.lighter(120);
+    return card;
+}
+
 void PrompterIndicators::drawItem(QPainter &painter, const QRect &box, const QString &value,
                                   const QString &label) const
 {
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.fillPath(card, _theme.palette.color(QPalette::Base));
+    painter.fillPath(card, cardColor(_theme));
     painter.setPen(AppThemes::getPrimaryTextColor(_theme));
     painter.setFont(pixelFont(font(), valueFontSize));
     painter.drawText(box.adjusted(4, 6, -4, 0), Qt::AlignHCenter | Qt::AlignTop, value);

@@ -25,6 +25,9 @@ public:
     static QString formatTime(qint64 milliseconds);
     // "42.5 %".
     static QString percentageText(double percentage);
+    // The fill of an indicator card: the primary colour, darkened under light text or lightened
+    // under dark text until the primary text colour stands out on it.
+    static QColor cardColor(const AppThemeData &theme);
 
     QSize sizeHint() const override;
 

@@ -31,6 +31,7 @@
 #include "prompter/remotebutton.h"
 #include "prompter/remotepanel.h"
 #include "properties/properties.h"
+#include "theme/appthemes.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
@@ -446,6 +447,27 @@ private Q_SLOTS:
         QCOMPARE(PrompterControlBox::buttonColor(QColor(Qt::white)), QColor(Qt::black));
         QCOMPARE(PrompterControlBox::buttonColor(QColor(Qt::black)), QColor(Qt::white));
         QCOMPARE(PrompterControlBox::buttonColor(QColor(0xFF, 0xEB, 0x3B)), QColor(Qt::black));
+    }
+
+    // The values stay readable on their cards at full indicator opacity, in every theme.
+    void indicatorTextContrastsWithItsCard_data()
+    {
+        QTest::addColumn<ThemeBrightness>("brightness");
+        QTest::addColumn<AppThemeName>("name");
+        for (const ThemeBrightness brightness : {ThemeBrightness::light, ThemeBrightness::dark})
+            for (const AppThemeName name : allAppThemeNames)
+                QTest::addRow("%s %s", brightness == ThemeBrightness::light ? "light" : "dark",
+                              qPrintable(appThemeNameText(name)))
+                    << brightness << name;
+    }
+    void indicatorTextContrastsWithItsCard()
+    {
+        QFETCH(ThemeBrightness, brightness);
+        QFETCH(AppThemeName, name);
+        const AppThemeData theme = AppThemes::getThemeData(brightness, name);
+        const double contrast =
+            AppThemes::contrastRatio(PrompterIndicators::cardColor(theme), AppThemes::getPrimaryTextColor(theme));
+        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
     }
 
     void timeFormat_data()
