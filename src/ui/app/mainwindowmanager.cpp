@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -98,8 +97,7 @@ bool MainWindowManager::leavePrompterScreen()
     QRect geometry = before.normalGeometry;
     if (!before.screen && screen)
         geometry = centredIn(screen, geometry.size());
-    if (QWindow *handle = _window->windowHandle(); handle && screen)
-        handle->setScreen(screen);
+    moveToScreen(screen);
     _window->setGeometry(geometry);
     _window->setWindowState(before.state);
     return true;
@@ -111,11 +109,25 @@ void MainWindowManager::showFullScreenOn(QScreen *screen)
     // A window manager keeps a maximised or full-screen window where it is.
     if (_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         _window->showNormal();
-    if (QWindow *handle = _window->windowHandle())
-        handle->setScreen(screen);
+    moveToScreen(screen);
     // Screens of one desktop share its coordinates: the position picks the screen.
     _window->setGeometry(centredIn(screen, _window->size()));
     _window->showFullScreen();
+}
+
+void MainWindowManager::moveToScreen(QScreen *screen)
+{
+    const QScreen *current = _window->screen();
+    if (!screen || screen == current)
+        return;
+    // A screen outside the window's desktop (another X screen) needs a new native window,
+    // which is mapped only when the widget is shown again.
+    const bool otherDesktop = current && !current->virtualSiblings().contains(screen);
+    if (otherDesktop)
+        _window->hide();
+    _window->setScreen(screen);
+    if (otherDesktop)
+        _window->show();
 }
 
 void MainWindowManager::onScreenRemoved(QScreen *screen)

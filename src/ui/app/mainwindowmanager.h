@@ -50,6 +50,7 @@ private:
     };
 
     void showFullScreenOn(QScreen *screen);
+    void moveToScreen(QScreen *screen);
     void onScreenRemoved(QScreen *screen);
     // Completes once the window has `size`, or at maximizeTimeout.
     QCoro::Task<> waitForSize(QSize size);

@@ -266,6 +266,11 @@ private Q_SLOTS:
         QVERIFY(page()->width() < page()->height());
         QTest::qWait(200);
         QCOMPARE(controller.configureState, ConfigureStates::start);
+        // Frames keep coming after the move: the text scrolls.
+        const double start = controller.scriptState().pos;
+        controller.scriptState().isPaused = false;
+        QTRY_VERIFY_WITH_TIMEOUT(controller.scriptState().pos > start, 10000);
+        controller.scriptState().isPaused = true;
 
         NavigationPort::instance().back();
         QTRY_COMPARE(NavigationPort::instance().currentRoute(), AppRoutes::editor);
