@@ -534,6 +534,14 @@ const AppTranslations::Table &AppTranslations::enUs()
          QStringLiteral("Input Custom Font Height")},
         {QStringLiteral("dialogCustomFontHeightErrorMustBetweenAllowedRange"),
          QStringLiteral("Custom Font Height must be between {} and {}")},
+        {QStringLiteral("prompterScreen"),
+         QStringLiteral("Prompter Screen")},
+        {QStringLiteral("prompterScreenHelperText"),
+         QStringLiteral("The prompter opens full screen on this screen while it is connected.")},
+        {QStringLiteral("prompterScreenSameAsMainWindow"),
+         QStringLiteral("Same Screen as the Main Window")},
+        {QStringLiteral("prompterScreenNotConnected"),
+         QStringLiteral("{} (not connected)")},
     };
     return table;
 }

@@ -534,6 +534,14 @@ const AppTranslations::Table &AppTranslations::idID()
          QStringLiteral("Masukkan Tinggi Font Custom")},
         {QStringLiteral("dialogCustomFontHeightErrorMustBetweenAllowedRange"),
          QStringLiteral("Input Tinggi Font Custom harus diantara {} dan {}")},
+        {QStringLiteral("prompterScreen"),
+         QStringLiteral("Layar Prompter")},
+        {QStringLiteral("prompterScreenHelperText"),
+         QStringLiteral("Prompter dibuka layar penuh di layar ini selama layar ini terhubung.")},
+        {QStringLiteral("prompterScreenSameAsMainWindow"),
+         QStringLiteral("Layar yang Sama dengan Jendela Utama")},
+        {QStringLiteral("prompterScreenNotConnected"),
+         QStringLiteral("{} (tidak terhubung)")},
     };
     return table;
 }

@@ -1121,15 +1121,16 @@ void PrompterController::onClose()
 QCoro::Task<> PrompterController::_configureFullScreenMode(bool enter)
 {
     WindowManagerPort *window = WindowManagerPort::instance();
-    if (!window || !PlatformHelper::isNativeDesktop() || _fullScreenMode == FullScreenMode::no
-        || _prompterMode == PrompterModes::controller)
+    if (!window || !PlatformHelper::isNativeDesktop() || _prompterMode == PrompterModes::controller)
         co_return;
     const QPointer<PrompterController> self(this);
     windowResizing = true;
+    // A chosen prompter screen is covered whole, whatever the frame mode; otherwise the frame mode.
+    const bool frameMode = _fullScreenMode != FullScreenMode::no;
     if (enter) {
-        if (!window->isMaximized())
+        if (!co_await window->enterPrompterScreen() && frameMode && !window->isMaximized())
             co_await window->maximize();
-    } else if (window->isMaximized()) {
+    } else if (!window->leavePrompterScreen() && frameMode && window->isMaximized()) {
         window->restore();
     }
     if (self)

@@ -125,6 +125,7 @@ Json AppSettings::toJson() const
     json["lastPrompterRemoteLayoutShown"] = optionalToJson(lastPrompterRemoteLayoutShown);
     json["overridePrompterDisplay"] = optionalToJson(overridePrompterDisplay);
     json["overridePrompterControl"] = optionalToJson(overridePrompterControl);
+    json["prompterScreenName"] = prompterScreenName ? Json(prompterScreenName->toStdString()) : Json(nullptr);
     return json;
 }
 
@@ -159,6 +160,8 @@ AppSettings AppSettings::fromJson(const Json &json, ProfileModes edition)
         settings.lastPrompterRemoteLayoutShown = shown;
     settings.overridePrompterDisplay = JsonFields::optionalBool(json, "overridePrompterDisplay", owner);
     settings.overridePrompterControl = JsonFields::optionalBool(json, "overridePrompterControl", owner);
+    if (const auto screenName = JsonFields::optionalString(json, "prompterScreenName", owner))
+        settings.prompterScreenName = fromStd(*screenName);
     return settings;
 }
 

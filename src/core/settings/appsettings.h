@@ -44,6 +44,8 @@ struct AppSettings
     std::optional<bool> lastPrompterRemoteLayoutShown;
     std::optional<bool> overridePrompterDisplay;
     std::optional<bool> overridePrompterControl;
+    // The name of the screen the prompter opens on; none: the main window's screen.
+    std::optional<QString> prompterScreenName;
 
     // The defaults of `edition`: the remote edition shows its remote layout.
     static AppSettings defaults(ProfileModes edition = ProfileModes::main);

@@ -7,6 +7,7 @@
 #include "i18n/apptranslations.h"
 #include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
+#include "profile/platformhelper.h"
 #include "shell/windowgrip.h"
 #include "theme/appthemes.h"
 #include "widgets/transparentscrollarea.h"
@@ -92,11 +93,18 @@ void AppDrawer::refresh()
     addDivider();
     addEntry(AppTranslations::tr(QStringLiteral("settings")), MaterialIcon::settings, AppRoutes::settings);
     addDivider();
-    addEntry(AppTranslations::tr(QStringLiteral("about")), MaterialIcon::info, QString());
+    // Only a desktop prompter opens on a screen of its own.
+    if (!_remoteEdition && PlatformHelper::isNativeDesktop()) {
+        addEntry(AppTranslations::tr(QStringLiteral("prompterScreen")), MaterialIcon::tv, QString(),
+                 &AppDrawer::prompterScreenRequested);
+        addDivider();
+    }
+    addEntry(AppTranslations::tr(QStringLiteral("about")), MaterialIcon::info, QString(), &AppDrawer::aboutRequested);
     _entries->addStretch(1);
 }
 
-void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QString &route)
+void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QString &route,
+                         void (AppDrawer::*requested)())
 {
     const bool marked = !route.isEmpty() && _controller.currentRoute == route;
     QColor color = AppThemes::getPrimaryTextColor(_theme);
@@ -116,10 +124,10 @@ void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QS
                              .arg(color.name(QColor::HexArgb),
                                   marked ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("transparent")));
     if (route.isEmpty()) {
-        connect(entry, &QPushButton::clicked, this, [this] {
+        connect(entry, &QPushButton::clicked, this, [this, requested] {
             if (_narrow)
                 Q_EMIT closeRequested();
-            Q_EMIT aboutRequested();
+            Q_EMIT(this->*requested)();
         });
     } else {
         connect(entry, &QPushButton::clicked, this, [this, route] { navigateTo(route); });

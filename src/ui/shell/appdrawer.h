@@ -12,8 +12,8 @@ namespace kestrova {
 
 class GlobalController;
 
-// The navigation drawer: editor (or documents), remote, settings and the about box, with
-// the entry of the route on top marked.
+// The navigation drawer: editor (or documents), remote, settings, on the desktop main
+// edition the prompter screen, and the about box, with the entry of the route on top marked.
 class AppDrawer : public QWidget
 {
     Q_OBJECT
@@ -44,13 +44,16 @@ public:
 Q_SIGNALS:
     void closeRequested();
     void aboutRequested();
+    void prompterScreenRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void addEntry(const QString &text, MaterialIcon::Glyph icon, const QString &route);
+    // An entry without a route emits `requested` instead of navigating.
+    void addEntry(const QString &text, MaterialIcon::Glyph icon, const QString &route,
+                  void (AppDrawer::*requested)() = nullptr);
     void addDivider();
 
     GlobalController &_controller;

@@ -5,6 +5,7 @@
 #include "dialogs/blurhelper.h"
 #include "dialogs/dialogoverlay.h"
 #include "misc/mischelper.h"
+#include "settings/prompterscreendialog.h"
 #include "shell/aboutbox.h"
 #include "shell/appbartitle.h"
 #include "shell/appdrawer.h"
@@ -108,6 +109,8 @@ AppScaffold::AppScaffold(GlobalController &controller, const AppProfile &profile
             [this](const QVariant &x) { _drawer->move(x.toInt(), 0); });
     connect(_drawer, &AppDrawer::closeRequested, this, &AppScaffold::closeDrawer);
     connect(_drawer, &AppDrawer::aboutRequested, this, &AppScaffold::showAboutBox);
+    connect(_drawer, &AppDrawer::prompterScreenRequested, this,
+            [this] { AsyncHelper::detach(PrompterScreenDialog::show(_controller)); });
     connect(&_controller, &GlobalController::themeChanged, this, &AppScaffold::setTheme);
 
     rebuildTitle();

@@ -62,8 +62,26 @@ public:
         _events.append(QStringLiteral("restore"));
         maximized = false;
     }
+    QCoro::Task<bool> enterPrompterScreen() override
+    {
+        if (!prompterScreen)
+            co_return false;
+        _events.append(QStringLiteral("enter screen"));
+        onPrompterScreen = true;
+        co_return true;
+    }
+    bool leavePrompterScreen() override
+    {
+        if (!std::exchange(onPrompterScreen, false))
+            return false;
+        _events.append(QStringLiteral("leave screen"));
+        return true;
+    }
 
     bool maximized = false;
+    // A prompter screen is chosen, connected and not the window's own.
+    bool prompterScreen = false;
+    bool onPrompterScreen = false;
 
 private:
     QStringList &_events;
@@ -144,6 +162,7 @@ private Q_SLOTS:
         _mediaKeys->invoked.clear();
         _dialogs.snackbars.clear();
         _windowManager.maximized = false;
+        _windowManager.prompterScreen = false;
         GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
         global.appSettings = AppSettings::defaults();
         global.developerMode = false;
@@ -200,21 +219,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("alreadyMaximized");
+        QTest::addColumn<bool>("prompterScreen");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("no") << QStringLiteral("no") << false << QStringList();
-        QTest::newRow("fullWidth") << QStringLiteral("fullWidth") << false
+        QTest::newRow("no") << QStringLiteral("no") << false << false << QStringList();
+        QTest::newRow("fullWidth") << QStringLiteral("fullWidth") << false << false
                                    << QStringList{QStringLiteral("maximize"), QStringLiteral("restore")};
-        QTest::newRow("already maximised") << QStringLiteral("sixteenByNine") << true
+        QTest::newRow("already maximised") << QStringLiteral("sixteenByNine") << true << false
                                            << QStringList{QStringLiteral("restore")};
-        QTest::newRow("unknown name means no") << QStringLiteral("huge") << false << QStringList();
+        QTest::newRow("unknown name means no") << QStringLiteral("huge") << false << false << QStringList();
+        // The prompter screen is covered whatever the frame mode, and the frame mode then does nothing.
+        const QStringList screenEvents{QStringLiteral("enter screen"), QStringLiteral("leave screen")};
+        QTest::newRow("prompter screen, no") << QStringLiteral("no") << false << true << screenEvents;
+        QTest::newRow("prompter screen, fourByThree") << QStringLiteral("fourByThree") << false << true << screenEvents;
     }
 
     void frameModes()
     {
         QFETCH(QString, mode);
         QFETCH(bool, alreadyMaximized);
+        QFETCH(bool, prompterScreen);
         QFETCH(QStringList, events);
         _windowManager.maximized = alreadyMaximized;
+        _windowManager.prompterScreen = prompterScreen;
         QVERIFY(openPrompter(documentText(1, 10), mode));
         QVERIFY(!controller().windowResizing);
         NavigationPort::instance().back();

@@ -61,7 +61,8 @@ private Q_SLOTS:
                               "lastEditorScriptSlidePanelOpened", "lastPrompterMainSlidePanelOpened",
                               "lastPrompterLeftSlidePanelOpened", "lastPrompterRightSlidePanelOpened", "eulaAccepted",
                               "hideScrollingControlsWhenMinimized", "syncEditorCursorWithPrompter", "fullScreenMode",
-                              "lastPrompterRemoteLayoutShown", "overridePrompterDisplay", "overridePrompterControl"}));
+                              "lastPrompterRemoteLayoutShown", "overridePrompterDisplay", "overridePrompterControl",
+                              "prompterScreenName"}));
         QCOMPARE(json["themeName"], Json("blue"));
         QCOMPARE(json["themeMode"], Json("light"));
         QCOMPARE(json["locale"], Json("en_US"));
@@ -70,7 +71,8 @@ private Q_SLOTS:
         QCOMPARE(json["properties"]["levelName"], Json("Settings"));
         QVERIFY(json["properties"]["parent"].is_null());
         QCOMPARE(dumpJson(json["properties"]), dumpJson(AppSettings::defaultProperties()->toJson()));
-        for (const char *key : {"lastEnteredHostId", "eulaAccepted", "lastPrompterRemoteLayoutShown", "overridePrompterControl"})
+        for (const char *key : {"lastEnteredHostId", "eulaAccepted", "lastPrompterRemoteLayoutShown", "overridePrompterControl",
+                                 "prompterScreenName"})
             QVERIFY2(json[key].is_null(), key);
     }
 
@@ -146,6 +148,8 @@ private Q_SLOTS:
                                         << R"(Unexpected appSettings: "eulaAccepted" must be true, false or null)";
         QTest::newRow("host id as number") << R"({"lastEnteredHostId":5})"
                                            << R"(Unexpected appSettings: "lastEnteredHostId" must be a string or null)";
+        QTest::newRow("screen name as number") << R"({"prompterScreenName":2})"
+                                               << R"(Unexpected appSettings: "prompterScreenName" must be a string or null)";
         QTest::newRow("theme as number") << R"({"themeName":1})" << R"(Unexpected appSettings: "themeName" must be a string or null)";
         QTest::newRow("assignments as list") << R"({"actionAssignments":[]})"
                                              << R"(Unexpected appSettings: "actionAssignments" must be a JSON object or null)";
@@ -175,11 +179,13 @@ private Q_SLOTS:
         settings.eulaAccepted = true;
         settings.syncEditorCursorWithPrompter = false;
         settings.fullScreenMode = FullScreenMode::fourByThree;
+        settings.prompterScreenName = QStringLiteral("HDMI-1");
         settings.properties->setPrompterFontSize(80.0);
         settings.actionAssignments.insert(PrompterActions::close, {KeyboardInputCommand(LogicalKeys::f5, true, false, false)});
         const std::string written = dumpJson(settings.toJson());
         QCOMPARE(dumpJson(AppSettings::fromJson(parseJson(written)).toJson()), written);
         QVERIFY(written.find(R"("prompterFontSize":80.0)") != std::string::npos);
+        QVERIFY(written.find(R"("prompterScreenName":"HDMI-1")") != std::string::npos);
     }
 
     void titleTablesAreTranslated()

@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("remoteEdition");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("main") << false << QStringList{"Editor", "Remote", "Settings", "About"};
+        QTest::newRow("main") << false << QStringList{"Editor", "Remote", "Settings", "Prompter Screen", "About"};
         QTest::newRow("remote") << true << QStringList{"Documents", "Remote", "Settings", "About"};
     }
     void drawerEntriesByEdition()
