@@ -43,6 +43,15 @@ std::function<void(bool)> rememberOpen(GlobalController &global, std::optional<b
     };
 }
 
+// Every gesture on the prompter view is a command record for the controller.
+CustomGestureListener::Callbacks gestureCallbacks(const QPointer<PrompterController> &controller)
+{
+    return CustomGestureListener::Callbacks::forAll([controller](InputGestureTypes type) {
+        if (controller)
+            controller->handleInput(GestureInputCommand(type));
+    });
+}
+
 QWidget *buttonGroup(QBoxLayout::Direction direction, const QList<QWidget *> &buttons)
 {
     auto *group = new QWidget;
@@ -61,11 +70,7 @@ PrompterScroller::PrompterScroller(PrompterController &controller, GlobalControl
       _controller(&controller),
       _global(global),
       _lineView(new PrompterLineView(controller)),
-      _gestures(new CustomGestureListener(_lineView, CustomGestureListener::Callbacks::forAll([this](InputGestureTypes type) {
-                                              if (_controller)
-                                                  _controller->handleInput(GestureInputCommand(type));
-                                          }),
-                                          this)),
+      _gestures(new CustomGestureListener(_lineView, gestureCallbacks(_controller), this)),
       _controlBox(new PrompterControlBox(controller, global, false, this))
 {
     setFocusPolicy(Qt::StrongFocus);
