@@ -1017,7 +1017,8 @@ QCoro::Task<> PrompterController::_listenToMediaKeys()
 QCoro::Task<> PrompterController::_stopListeningToMediaKeys(MediaEventService *service)
 {
     const QPointer<MediaEventService> guard(service);
-    if (co_await service->isAvailable() && guard)
+    const bool available = co_await service->isAvailable();
+    if (available && guard)
         guard->stopListening();
 }
 
