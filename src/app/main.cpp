@@ -9,6 +9,7 @@
 #include "app/mainwindowmanager.h"
 #include "app/navigationport.h"
 #include "document/universaldocument.h"
+#include "editor/editorcontroller.h"
 #include "dialogs/widgetdialogport.h"
 #include "files/filehelper.h"
 #include "files/logexporter.h"
@@ -157,6 +158,8 @@ int main(int argc, char *argv[])
     QObject::connect(&ShellHooks::instance(), &ShellHooks::exportLogRequested, &window, [&profile] {
         AsyncHelper::detach(LogExporter::exportLog(GlobalController::appLogger().logFilePath(), profile.appTitle));
     });
+    QObject::connect(&ShellHooks::instance(), &ShellHooks::demoRunRequested, &window,
+                     [] { ControllerRegistry::instance().find<EditorController>().launchEaster(); });
     // A change of the system language redraws every screen.
     QObject::connect(LanguageWatcher::instance(), &LanguageWatcher::languageChanged, &global,
                      [&global] { global.update(); });

@@ -3,6 +3,7 @@
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/splashcontroller.h"
+#include "editor/editorbinding.h"
 #include "prompter/prompterbinding.h"
 
 namespace kestrova {
@@ -18,7 +19,7 @@ const QList<AppPage> &AppPages::pages()
                  route, [] { return std::make_unique<SplashController>(); });
          }},
         {AppRoutes::account, RouteTransition::adaptive, {}},
-        {AppRoutes::editor, RouteTransition::adaptive, {}},
+        {AppRoutes::editor, RouteTransition::adaptive, &EditorBinding::dependencies},
         {AppRoutes::remote, RouteTransition::adaptive, {}},
         {AppRoutes::settings, RouteTransition::adaptive, {}},
         {AppRoutes::prompter, RouteTransition::none, &PrompterBinding::dependencies},

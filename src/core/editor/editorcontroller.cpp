@@ -1,0 +1,596 @@
+#include "editor/editorcontroller.h"
+
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "command/enumnames.h"
+#include "common/json.h"
+#include "editor/richtextcontroller.h"
+#include "editor/scripttabcontroller.h"
+#include "files/filehelper.h"
+#include "formats/scriptconverter.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "profile/platformhelper.h"
+#include "prompter/promptercontroller.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+void logDebug(const QString &message)
+{
+    if (GlobalController::isLoggerReady())
+        GlobalController::appLogger().d(message);
+}
+
+void showError(const QString &key, const QStringList &args = {})
+{
+    MiscHelper::showSnackbar(AppTranslations::tr(key, args), MiscHelperSnackbarTypes::error);
+}
+
+// The text after the last dot of the location's file name, as written.
+QString extensionOf(const QString &location)
+{
+    return QFileInfo(FileHelper::getFilePathAndName(location).second).suffix();
+}
+
+bool isRemoteEdition()
+{
+    return GlobalController::appProfile().profileMode == ProfileModes::remote;
+}
+
+} // namespace
+
+EditorController::EditorController(QObject *parent)
+    : BaseController(parent)
+{
+    PrompterController::setEditorCursorSync([self = QPointer<EditorController>(this)](int scriptIndex, int offset) {
+        if (self)
+            self->syncFromPrompter(scriptIndex, offset);
+    });
+}
+
+EditorController::~EditorController() = default;
+
+GlobalController &EditorController::globalController() const
+{
+    return ControllerRegistry::instance().find<GlobalController>();
+}
+
+QString EditorController::cacheRemoteDirectory()
+{
+    if (!_cacheRemoteDirectory)
+        _cacheRemoteDirectory = FileHelper::getCacheRemoteDirectory();
+    return *_cacheRemoteDirectory;
+}
+
+bool EditorController::activeDocumentDirty() const
+{
+    return _documentDirty || std::any_of(_scriptDirtyFlags.cbegin(), _scriptDirtyFlags.cend(),
+                                         [](bool dirty) { return dirty; });
+}
+
+bool EditorController::isDocumentOpenedFromRemote(const std::optional<QString> &path)
+{
+    if (!path || FileHelper::isSafPath(*path))
+        return false;
+    const QString directory = QDir::cleanPath(cacheRemoteDirectory()) + u'/';
+    return QDir::cleanPath(*path).startsWith(directory);
+}
+
+// ---------------------------------------------------------------------------------------
+// The active document
+//
+// Every awaited call is first made into a named task: GCC 12 mishandles temporaries inside a
+// co_await expression.
+
+QCoro::Task<bool> EditorController::_confirmDiscard(QString confirmationKey)
+{
+    if (!activeDocumentDirty())
+        co_return true;
+    QCoro::Task<std::optional<bool>> confirmation = MiscHelper::showConfirmDialog(AppTranslations::tr(confirmationKey));
+    const std::optional<bool> answer = co_await confirmation;
+    co_return answer == true;
+}
+
+bool EditorController::_guardLoad(const std::function<void()> &load)
+{
+    try {
+        load();
+        return true;
+    } catch (const std::exception &error) {
+        if (GlobalController::isLoggerReady())
+            GlobalController::appLogger().e(QStringLiteral("EditorController _openDocument: ")
+                                            + QString::fromUtf8(error.what()));
+        showError(QStringLiteral("editorFileDialogErrorLoadDocument"));
+        return false;
+    }
+}
+
+bool EditorController::_openDocument(std::optional<QString> content, std::optional<QString> path,
+                                     std::optional<QString> remotePath)
+{
+    return _guardLoad([&] {
+        if (!path && !content)
+            throw std::runtime_error("path == null && content == null");
+        const QString extension = path ? extensionOf(*path) : QString();
+        std::unique_ptr<UniversalDocument> document;
+        std::optional<QString> documentPath;
+        if (path && ScriptConverter::isConvertedExtension(extension)) {
+            // An import is a new document of one script made from the file, converted before
+            // anything changes so that a converter failure leaves the open document alone.
+            document = std::make_unique<UniversalDocument>(
+                UniversalDocument::empty(globalController().appSettings.properties));
+            document->addScript(ScriptConverter::importDocumentData(*path, extension));
+        } else {
+            const QByteArray text = (path ? FileHelper::openFile(*path).first.value_or(QString()) : *content).toUtf8();
+            document = std::make_unique<UniversalDocument>(
+                UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+            documentPath = path;
+        }
+        const std::optional<QString> cachePath = isDocumentOpenedFromRemote(path) ? path : std::nullopt;
+        _activate(std::move(document), documentPath, remotePath, cachePath);
+    });
+}
+
+void EditorController::_activate(std::unique_ptr<UniversalDocument> document, std::optional<QString> documentPath,
+                                 std::optional<QString> remotePath, std::optional<QString> cachePath)
+{
+    _resetActiveDocument(std::move(cachePath), std::move(document), std::move(documentPath), std::move(remotePath));
+    if (_activeDocument) {
+        // An index naming no script (a hand-edited file) would leave no tab selected.
+        if (!_activeDocument->activeScriptIndexInRange() && _activeDocument->scriptCount() > 0)
+            _activeDocument->setActiveScriptIndex(0);
+        _adjustTabController(int(_activeDocument->activeScriptIndexInRange().value_or(0)));
+    }
+    update();
+}
+
+void EditorController::_resetActiveDocument(std::optional<QString> cachePath,
+                                            std::unique_ptr<UniversalDocument> document,
+                                            std::optional<QString> documentPath, std::optional<QString> remotePath,
+                                            bool keepDocument)
+{
+    if (!keepDocument) {
+        _disposeTabController();
+        if (_activeDocument) {
+            _activeDocument->close();
+            _activeDocument.reset();
+            if (_remoteCachePath)
+                QFile::remove(*_remoteCachePath);
+        }
+        _activeDocument = std::move(document);
+        if (_activeDocument) {
+            for (const auto &script : _activeDocument->scripts())
+                _watchScript(*script);
+        }
+    }
+    _activeDocumentPath = std::move(documentPath);
+    _documentDirty = false;
+    _remotePath = std::move(remotePath);
+    _remoteCachePath = std::move(cachePath);
+    _scriptDirtyFlags.clear();
+    if (_activeDocument) {
+        for (const auto &script : _activeDocument->scripts()) {
+            // The text as it is now is the clean state; undoing past it makes it dirty again.
+            script->document()->setModified(false);
+            _scriptDirtyFlags.insert(script->id(), false);
+        }
+    }
+}
+
+void EditorController::_watchScript(const UniversalScript &script)
+{
+    connect(script.document(), &QTextDocument::modificationChanged, this,
+            [this, id = script.id()](bool changed) { onEditorDocumentChanged(id, changed); });
+}
+
+void EditorController::onEditorDocumentChanged(const QString &scriptId, bool dirty)
+{
+    _scriptDirtyFlags.insert(scriptId, dirty);
+    update({widgetIdActiveDocumentDirty});
+}
+
+QCoro::Task<> EditorController::newDocument()
+{
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmNewDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
+    auto document = std::make_unique<UniversalDocument>(UniversalDocument::empty(globalController().appSettings.properties));
+    // Its first script is named without asking, and a new document is not dirty.
+    document->addScript();
+    _activate(std::move(document), std::nullopt, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> EditorController::openDocument()
+{
+    const QPointer<EditorController> self(this);
+    if (isRemoteEdition()) {
+        // Sending a local document to the host needs the remote link.
+        _isHostConnected();
+        co_return;
+    }
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
+    QCoro::Task<std::optional<QString>> picker = FileHelper::openFilePicker(
+        GlobalController::supportedFileExtensions(), AppTranslations::tr(QStringLiteral("editorFileDialogOpenTitle")));
+    const std::optional<QString> path = co_await picker;
+    if (!self || !path)
+        co_return;
+    _openDocument(std::nullopt, path);
+}
+
+QCoro::Task<> EditorController::openHostDocument()
+{
+    // The host's document can only be fetched over a connection to it.
+    _isHostConnected();
+    co_return;
+}
+
+bool EditorController::_isHostConnected()
+{
+    // This device does not connect to hosts yet, so it never is.
+    showError(QStringLiteral("editorErrorHostDocumentNotConnected"));
+    return false;
+}
+
+QCoro::Task<> EditorController::loadDemoDocument(bool templateOnly)
+{
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
+    QString content;
+    const bool read = _guardLoad([&] {
+        content = templateOnly ? MiscHelper::decryptString(GlobalController::demoDocumentTemplate())
+                               : globalController().getDemoDocument();
+    });
+    if (read)
+        _openDocument(content, std::nullopt);
+}
+
+void EditorController::launchEaster()
+{
+    QString content;
+    const bool opened = _guardLoad([&] { content = MiscHelper::decryptString(GlobalController::easterDocumentTemplate()); })
+                        && _openDocument(content, std::nullopt);
+    if (!opened)
+        return;
+    QTimer::singleShot(easterPrompterDelay, this, [this] { startPrompter(_activeDocument.get()); });
+}
+
+QCoro::Task<> EditorController::closeDocument()
+{
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmCloseDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
+    _activate(nullptr, std::nullopt, std::nullopt, std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving and exporting
+
+QCoro::Task<> EditorController::saveDocument()
+{
+    if (!_activeDocument) {
+        showError(QStringLiteral("editorErrorDocumentNotOpened"));
+        co_return;
+    }
+    // Mobile platforms hand out a location per dialog: ask again, starting from the current one.
+    QCoro::Task<> save = !_activeDocumentPath || PlatformHelper::isNativeMobile() ? saveAsDocument(_activeDocumentPath)
+                                                                                  : _saveDocument(*_activeDocumentPath);
+    co_await save;
+}
+
+QCoro::Task<> EditorController::saveAsDocument(std::optional<QString> redirectFromSaveWithFile)
+{
+    const QPointer<EditorController> self(this);
+    if (!_activeDocument) {
+        showError(QStringLiteral("editorErrorDocumentNotOpened"));
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> picker = _savePickFile(std::nullopt, redirectFromSaveWithFile);
+    const std::optional<QString> path = co_await picker;
+    if (!self || !path)
+        co_return;
+    QCoro::Task<> save = _saveDocument(*path);
+    co_await save;
+}
+
+QCoro::Task<> EditorController::exportDocument(QString extension)
+{
+    const QPointer<EditorController> self(this);
+    if (!_activeDocument) {
+        showError(QStringLiteral("editorErrorDocumentNotOpened"));
+        co_return;
+    }
+    if (!_activeDocument->activeScriptIndexInRange()) {
+        showError(QStringLiteral("editorDoesNotHaveScriptsText"));
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> picker = _savePickFile(extension, std::nullopt);
+    const std::optional<QString> path = co_await picker;
+    if (!self || !path)
+        co_return;
+    QCoro::Task<> save = _saveDocument(*path);
+    co_await save;
+    if (self)
+        _lastExportName = QFileInfo(FileHelper::getFilePathAndName(*path).second).completeBaseName();
+}
+
+QCoro::Task<std::optional<QString>> EditorController::_savePickFile(std::optional<QString> exportExtension,
+                                                                    std::optional<QString> redirectFromSaveWithFile)
+{
+    const auto tr = [](const char *key) { return AppTranslations::tr(QString::fromLatin1(key)); };
+    const QString exportName = _lastExportName.isEmpty() ? QStringLiteral("MyDocument") : _lastExportName;
+    QString extension;
+    QString defaultName;
+    QString title;
+    QString locationPrompt;
+    QString fileNameLabel;
+    if (!exportExtension) {
+        extension = QStringLiteral("kvud");
+        defaultName = QStringLiteral("MyDocument");
+        title = redirectFromSaveWithFile ? tr("editorFileDialogSaveTitle") : tr("editorFileDialogSaveAsTitle");
+        locationPrompt = tr("editorFileDialogChooseSaveLocation");
+        fileNameLabel = tr("editorFileDialogDocumentFileName");
+    } else if (*exportExtension == QLatin1String("txt")) {
+        extension = *exportExtension;
+        defaultName = exportName;
+        title = tr("editorFileDialogExportTitleTXT");
+        locationPrompt = tr("editorFileDialogChooseExportLocationTXT");
+        fileNameLabel = tr("editorFileDialogExportFileNameTXT");
+    } else if (*exportExtension == QLatin1String("rtf")) {
+        extension = *exportExtension;
+        defaultName = exportName;
+        title = tr("editorFileDialogExportTitleRTF");
+        locationPrompt = tr("editorFileDialogChooseExportLocationRTF");
+        fileNameLabel = tr("editorFileDialogExportFileNameRTF");
+    } else if (*exportExtension == QLatin1String("docx")) {
+        extension = *exportExtension;
+        defaultName = exportName;
+        title = tr("editorFileDialogExportWordTitle");
+        locationPrompt = tr("editorFileDialogChooseExportLocationWord");
+        fileNameLabel = tr("editorFileDialogExportFileNameWord");
+    } else {
+        throw std::runtime_error("Unexpected exportExtension: " + exportExtension->toStdString());
+    }
+    QCoro::Task<std::optional<QString>> picker =
+        FileHelper::saveFilePicker(extension, defaultName, QStringList(extension), title, redirectFromSaveWithFile,
+                                   locationPrompt, tr("editorFileDialogSaveLocationHelperText"), fileNameLabel);
+    co_return co_await picker;
+}
+
+QCoro::Task<> EditorController::_saveDocument(QString path)
+{
+    if (!_activeDocument)
+        throw std::runtime_error("Unexpected: no document to save");
+    const QString extension = extensionOf(path);
+    if (extension == QLatin1String("kvud")) {
+        const QString text = dumpJsonQ(_activeDocument->toJson());
+        const QPointer<EditorController> self(this);
+        UniversalDocument *saved = _activeDocument.get();
+        // Only a written file makes the document clean, and only the document that was written.
+        const std::function<void()> afterSave = [self, saved, path] {
+            if (!self || self->_activeDocument.get() != saved)
+                return;
+            self->_resetActiveDocument(self->_remoteCachePath, nullptr, path, self->_remotePath, true);
+            self->update();
+        };
+        QCoro::Task<> save = FileHelper::saveFile(path, text, std::nullopt, std::nullopt, afterSave);
+        co_await save;
+    } else if (ScriptConverter::isConvertedExtension(extension)) {
+        const std::optional<int> active = _activeDocument->activeScriptIndexInRange();
+        if (!active)
+            throw std::runtime_error("Unexpected: the document has no active script to export");
+        const QByteArray bytes = ScriptConverter::exportScript(_activeDocument->script(*active), extension);
+        QCoro::Task<> save = FileHelper::saveFile(path, std::nullopt, bytes);
+        co_await save;
+    } else {
+        throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scripts and tabs
+
+void EditorController::_adjustTabController(int initialIndex)
+{
+    _disposeTabController();
+    if (!_activeDocument)
+        return;
+    _scriptTabController = new ScriptTabController(_activeDocument->scriptCount(), initialIndex, this);
+    connect(_scriptTabController, &ScriptTabController::indexChanged, this, &EditorController::_tabControllerListener);
+}
+
+void EditorController::_disposeTabController()
+{
+    if (!_scriptTabController)
+        return;
+    logDebug(QStringLiteral("EditorController _disposeTabController"));
+    _scriptEditors.clear();
+    disconnect(_scriptTabController, nullptr, this, nullptr);
+    // The tab bar may be inside one of its signals.
+    _scriptTabController->deleteLater();
+    _scriptTabController = nullptr;
+}
+
+void EditorController::_tabControllerListener(int index)
+{
+    if (_activeDocument)
+        _activeDocument->setActiveScriptIndex(index);
+}
+
+QCoro::Task<> EditorController::addScript()
+{
+    const QPointer<EditorController> self(this);
+    UniversalDocument *document = _activeDocument.get();
+    if (!document) {
+        showError(QStringLiteral("editorErrorDocumentNotOpened"));
+        co_return;
+    }
+    QString name;
+    if (document->scriptCount() > 0) {
+        QCoro::Task<std::optional<QString>> input = MiscHelper::showInputDialog(
+            document->generateScriptName(), AppTranslations::tr(QStringLiteral("dialogAddScriptTitle")));
+        const std::optional<QString> answer = co_await input;
+        if (!self || !answer || self->_activeDocument.get() != document)
+            co_return;
+        name = *answer; // empty: the generated name
+    }
+    const UniversalScript &script = document->addScript(std::nullopt, name);
+    _watchScript(script);
+    _scriptDirtyFlags.insert(script.id(), false);
+    if (!document->activeScriptIndexInRange())
+        document->setActiveScriptIndex(0);
+    _adjustTabController(int(*document->activeScriptIndex()));
+    _documentDirty = true;
+    update();
+    // Once the new tab is drawn, move to it; its selection makes the new script active.
+    QTimer::singleShot(tabAnimationDelay, this, [this] {
+        if (_scriptTabController)
+            _scriptTabController->animateTo(_scriptTabController->length() - 1);
+    });
+}
+
+QCoro::Task<> EditorController::renameScript()
+{
+    const QPointer<EditorController> self(this);
+    UniversalDocument *document = _activeDocument.get();
+    const std::optional<int> index = document ? document->activeScriptIndexInRange() : std::nullopt;
+    if (!index)
+        co_return;
+    const QString id = document->script(*index).id();
+    QCoro::Task<std::optional<QString>> input = MiscHelper::showInputDialog(
+        document->script(*index).name(), AppTranslations::tr(QStringLiteral("dialogAddScriptTitle")));
+    const std::optional<QString> answer = co_await input;
+    if (!self || !answer || self->_activeDocument.get() != document || *index >= document->scriptCount()
+        || document->script(*index).id() != id)
+        co_return;
+    document->script(*index).setName(answer->isEmpty() ? document->generateScriptName() : *answer);
+    _documentDirty = true;
+    update();
+}
+
+QCoro::Task<> EditorController::removeScript()
+{
+    const QPointer<EditorController> self(this);
+    UniversalDocument *document = _activeDocument.get();
+    const std::optional<int> active = document ? document->activeScriptIndexInRange() : std::nullopt;
+    if (!active)
+        co_return;
+    QCoro::Task<std::optional<bool>> confirmation = MiscHelper::showConfirmDialog(
+        AppTranslations::tr(QStringLiteral("dialogRemoveScriptTitle"), QStringList(document->script(*active).name())));
+    const std::optional<bool> confirmed = co_await confirmation;
+    if (!self || confirmed != true || self->_activeDocument.get() != document || !_scriptTabController)
+        co_return;
+    if (document->scriptCount() < 2) {
+        _removeScript(0);
+        co_return;
+    }
+    // Move off the tab first, then remove it once the move has been drawn.
+    const int index = _scriptTabController->index();
+    const QString id = document->script(index).id();
+    _scriptTabController->animateTo(index == _scriptTabController->length() - 1 ? index - 1 : index + 1);
+    co_await QCoro::sleepFor(tabAnimationDelay);
+    if (!self || self->_activeDocument.get() != document || index >= document->scriptCount()
+        || document->script(index).id() != id)
+        co_return;
+    _removeScript(index);
+}
+
+void EditorController::_removeScript(int index)
+{
+    _scriptDirtyFlags.remove(_activeDocument->script(index).id());
+    _activeDocument->removeScript(index);
+    if (_activeDocument->scriptCount() == 0) {
+        _adjustTabController(0);
+        _activeDocument->setActiveScriptIndex(std::nullopt);
+    } else {
+        if (index == _activeDocument->scriptCount())
+            --index;
+        _adjustTabController(index);
+        _activeDocument->setActiveScriptIndex(index);
+    }
+    _documentDirty = true;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editors and the prompter
+
+void EditorController::registerEditorDocumentController(int scriptIndex, RichTextController *controller)
+{
+    logDebug(QStringLiteral("EditorController registerEditorDocumentController: scriptIndex=")
+             + QString::number(scriptIndex));
+    _scriptEditors.insert(scriptIndex, controller);
+}
+
+RichTextController &EditorController::getRichTextController(int scriptIndex) const
+{
+    const QPointer<RichTextController> controller = _scriptEditors.value(scriptIndex);
+    if (!controller)
+        throw std::runtime_error("Unexpected: no editor registered for script index " + std::to_string(scriptIndex));
+    return *controller;
+}
+
+void EditorController::startPrompter(const UniversalDocument *document, std::optional<int> offset)
+{
+    if (!document) {
+        showError(QStringLiteral("editorErrorDocumentNotOpened"));
+        return;
+    }
+    const std::optional<int> scriptIndex = document->activeScriptIndexInRange();
+    if (!scriptIndex) {
+        showError(QStringLiteral("editorStartPrompterErrorNoScript"));
+        return;
+    }
+    const AppSettings &settings = globalController().appSettings;
+    int cursorOffset = -1;
+    if (settings.syncEditorCursorWithPrompter == true) {
+        // A script whose editor was never shown has its cursor at the start.
+        const QPointer<RichTextController> editor = _scriptEditors.value(*scriptIndex);
+        cursorOffset = offset.value_or(editor ? editor->baseOffset() : 0);
+    }
+    logDebug(QStringLiteral("EditorController startPrompter: scriptIndex=") + QString::number(*scriptIndex)
+             + QStringLiteral(", offset=") + QString::number(cursorOffset));
+    PrompterController::navigate(cursorOffset, QString::fromUtf8(enumName(settings.fullScreenMode)), false,
+                                 dumpJsonQ(document->toJson()));
+}
+
+void EditorController::syncFromPrompter(int scriptIndex, int offset)
+{
+    QTimer::singleShot(syncTabDelay, this, [this, scriptIndex, offset] {
+        if (_scriptTabController)
+            _scriptTabController->animateTo(scriptIndex);
+        // The script's editor registers once its page has been drawn.
+        QTimer::singleShot(syncCursorDelay, this, [this, scriptIndex, offset] {
+            logDebug(QStringLiteral("EditorController syncFromPrompter: scriptIndex=") + QString::number(scriptIndex)
+                     + QStringLiteral(", offset=") + QString::number(offset));
+            const QPointer<RichTextController> editor = _scriptEditors.value(scriptIndex);
+            if (!editor)
+                return;
+            editor->moveCursorToPosition(offset);
+            editor->requestFocus();
+        });
+    });
+}
+
+} // namespace kestrova

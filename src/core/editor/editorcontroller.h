@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/basecontroller.h"
+#include "document/universaldocument.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+class GlobalController;
+class RichTextController;
+class ScriptTabController;
+
+// The editor's one controller, permanent: it owns the open document, knows where it came from
+// and whether it has unsaved changes, keeps the script tabs in step with the scripts, creates,
+// opens, saves, exports and closes documents, adds, renames and removes scripts, starts the
+// prompter and takes the cursor back when the prompter closes. The editor screen draws from
+// its state and redraws on update(): wholly without groups, the unsaved marker alone on
+// widgetIdActiveDocumentDirty.
+class EditorController : public BaseController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString widgetIdActiveDocumentDirty = QStringLiteral("widgetIdActiveDocumentDirty");
+
+    // Steps that wait for the rebuilt screen: the tabs' move before a script is selected or
+    // removed, the tab and then the editor before the prompter's cursor is shown, the hidden
+    // demo before its prompter starts.
+    static constexpr std::chrono::milliseconds tabAnimationDelay{300};
+    static constexpr std::chrono::milliseconds syncTabDelay{100};
+    static constexpr std::chrono::milliseconds syncCursorDelay{200};
+    static constexpr std::chrono::milliseconds easterPrompterDelay{500};
+
+    // Registers itself as the prompter's cursor follower (syncFromPrompter).
+    explicit EditorController(QObject *parent = nullptr);
+    ~EditorController() override;
+
+    GlobalController &globalController() const;
+    // Where documents received from a controller device are kept; created on first use.
+    QString cacheRemoteDirectory();
+
+    UniversalDocument *activeDocument() const { return _activeDocument.get(); }
+    // The native file the document was read from or last saved to; none for a new, imported
+    // or demo document.
+    const std::optional<QString> &activeDocumentPath() const { return _activeDocumentPath; }
+    // A change of the document itself is unsaved: properties, scripts added, removed or renamed.
+    bool documentDirty() const { return _documentDirty; }
+    // Script id -> its text differs from the text opened or last saved.
+    const QHash<QString, bool> &scriptDirtyFlags() const { return _scriptDirtyFlags; }
+    bool activeDocumentDirty() const;
+    // One tab per script, none without a document; replaced whenever the scripts change.
+    ScriptTabController *scriptTabController() const { return _scriptTabController; }
+    // Base name of the last export, proposed for the next one.
+    const QString &lastExportName() const { return _lastExportName; }
+    const std::optional<QString> &remotePath() const { return _remotePath; }
+    const std::optional<QString> &remoteCachePath() const { return _remoteCachePath; }
+    // The path lies in the cache of documents received from a controller device.
+    bool isDocumentOpenedFromRemote(const std::optional<QString> &path);
+
+    QCoro::Task<> newDocument();
+    // The open dialog, then the chosen file is opened (main edition).
+    QCoro::Task<> openDocument();
+    // Fetches the document open on the connected host.
+    QCoro::Task<> openHostDocument();
+    QCoro::Task<> loadDemoDocument(bool templateOnly = false);
+    // Opens the hidden demo without asking and runs it in the prompter.
+    void launchEaster();
+    QCoro::Task<> saveDocument();
+    QCoro::Task<> saveAsDocument(std::optional<QString> redirectFromSaveWithFile = std::nullopt);
+    // Writes the active script as "txt", "rtf" or "docx".
+    QCoro::Task<> exportDocument(QString extension);
+    QCoro::Task<> closeDocument();
+
+    // Appends a script, asking for its name when the document has scripts already.
+    QCoro::Task<> addScript();
+    QCoro::Task<> renameScript();
+    QCoro::Task<> removeScript();
+
+    // Opens the prompter on `document` (normally the active one) at the editor cursor offset
+    // `offset`, or at the active script's cursor when none is given.
+    void startPrompter(const UniversalDocument *document, std::optional<int> offset = std::nullopt);
+    // The prompter closed on `offset` of script `scriptIndex`: show that script, put the cursor there.
+    void syncFromPrompter(int scriptIndex, int offset);
+
+    // A script's editor page registers its controller under the script's index; the
+    // registrations are dropped whenever the tab controller is replaced.
+    void registerEditorDocumentController(int scriptIndex, RichTextController *controller);
+    // Throws std::runtime_error when no editor is registered under `scriptIndex`.
+    RichTextController &getRichTextController(int scriptIndex) const;
+    // A script's text became different from (or again equal to) its opened or saved text.
+    void onEditorDocumentChanged(const QString &scriptId, bool dirty);
+
+private:
+    // Asks before unsaved changes are dropped; true when there are none or they may go.
+    QCoro::Task<bool> _confirmDiscard(QString confirmationKey);
+    // Runs `load`; a failure is logged and reported, and answers false.
+    static bool _guardLoad(const std::function<void()> &load);
+    bool _openDocument(std::optional<QString> content, std::optional<QString> path,
+                       std::optional<QString> remotePath = std::nullopt);
+    // The document becomes the active one, clean, its first or stored script selected.
+    void _activate(std::unique_ptr<UniversalDocument> document, std::optional<QString> documentPath,
+                   std::optional<QString> remotePath, std::optional<QString> cachePath);
+    void _resetActiveDocument(std::optional<QString> cachePath, std::unique_ptr<UniversalDocument> document,
+                              std::optional<QString> documentPath, std::optional<QString> remotePath,
+                              bool keepDocument = false);
+    void _watchScript(const UniversalScript &script);
+    void _adjustTabController(int initialIndex);
+    void _disposeTabController();
+    void _tabControllerListener(int index);
+    void _removeScript(int index);
+    bool _isHostConnected();
+    QCoro::Task<std::optional<QString>> _savePickFile(std::optional<QString> exportExtension,
+                                                      std::optional<QString> redirectFromSaveWithFile);
+    QCoro::Task<> _saveDocument(QString path);
+
+    std::unique_ptr<UniversalDocument> _activeDocument;
+    std::optional<QString> _activeDocumentPath;
+    bool _documentDirty = false;
+    QHash<QString, bool> _scriptDirtyFlags;
+    ScriptTabController *_scriptTabController = nullptr;
+    QMap<int, QPointer<RichTextController>> _scriptEditors;
+    QString _lastExportName;
+    std::optional<QString> _remotePath;
+    std::optional<QString> _remoteCachePath;
+    std::optional<QString> _cacheRemoteDirectory;
+};
+
+} // namespace kestrova
