@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -13,6 +14,18 @@ inline void kestrovaReportMegabytes(benchmark::State &state, std::int64_t bytes)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
     state.counters["file_MB"] = double(bytes) / 1e6;
     state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The `index`-th word of a generated speech: the prompter benchmarks' scripts read alike.
+inline const QString &kestrovaSpeechWord(int index)
+{
+    static const QStringList vocabulary{
+        QStringLiteral("the"),      QStringLiteral("presenter"), QStringLiteral("reads"),   QStringLiteral("every"),
+        QStringLiteral("line"),     QStringLiteral("calmly"),    QStringLiteral("while"),   QStringLiteral("audience"),
+        QStringLiteral("listens"),  QStringLiteral("to"),        QStringLiteral("a"),       QStringLiteral("story"),
+        QStringLiteral("about"),    QStringLiteral("mountains"), QStringLiteral("rivers"),  QStringLiteral("and"),
+        QStringLiteral("distant"),  QStringLiteral("cities"),    QStringLiteral("of"),      QStringLiteral("tomorrow")};
+    return vocabulary[index * 7 % vocabulary.size()];
 }
 
 // Google Benchmark's main with a QGuiApplication (text layout needs one) on the

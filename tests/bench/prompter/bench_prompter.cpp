@@ -22,17 +22,11 @@ const KeyboardInputCommand spaceKey(32, false, false, false);
 // every ten paragraphs, like a long speech.
 Json generatedContent(int words)
 {
-    static const QStringList vocabulary{
-        QStringLiteral("the"),      QStringLiteral("presenter"), QStringLiteral("reads"),   QStringLiteral("every"),
-        QStringLiteral("line"),     QStringLiteral("calmly"),    QStringLiteral("while"),   QStringLiteral("audience"),
-        QStringLiteral("listens"),  QStringLiteral("to"),        QStringLiteral("a"),       QStringLiteral("story"),
-        QStringLiteral("about"),    QStringLiteral("mountains"), QStringLiteral("rivers"),  QStringLiteral("and"),
-        QStringLiteral("distant"),  QStringLiteral("cities"),    QStringLiteral("of"),      QStringLiteral("tomorrow")};
     Json content = Json::array();
     QString paragraph;
     int paragraphs = 0;
     for (int i = 0; i < words; ++i) {
-        paragraph += vocabulary[i * 7 % vocabulary.size()];
+        paragraph += kestrovaSpeechWord(i);
         const bool endOfParagraph = (i + 1) % 60 == 0 || i + 1 == words;
         if (!endOfParagraph) {
             paragraph += QLatin1Char(' ');

@@ -1,6 +1,8 @@
 // The prompter screen scrolling a long script on a software-rastered X display (Xvfb):
 // per-frame work (the tick and the painting it causes), frames missed against the display
 // rate, and the process's CPU share. Re-runs itself under xvfb-run when no X display is set.
+#include "kestrovabench.h"
+
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -72,15 +74,9 @@ private:
 // A document with one script of `words` words in paragraphs of 60, at `fontSize` pixels.
 QString documentText(int words, bool mirrored)
 {
-    static const QStringList vocabulary{
-        QStringLiteral("the"),      QStringLiteral("presenter"), QStringLiteral("reads"),   QStringLiteral("every"),
-        QStringLiteral("line"),     QStringLiteral("calmly"),    QStringLiteral("while"),   QStringLiteral("audience"),
-        QStringLiteral("listens"),  QStringLiteral("to"),        QStringLiteral("a"),       QStringLiteral("story"),
-        QStringLiteral("about"),    QStringLiteral("mountains"), QStringLiteral("rivers"),  QStringLiteral("and"),
-        QStringLiteral("distant"),  QStringLiteral("cities"),    QStringLiteral("of"),      QStringLiteral("tomorrow")};
     QString text;
     for (int i = 0; i < words; ++i) {
-        text += vocabulary[i * 7 % vocabulary.size()];
+        text += kestrovaSpeechWord(i);
         text += (i + 1) % 60 == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
     }
     text += QLatin1Char('\n');
