@@ -1,6 +1,7 @@
 #include "platform/freedesktopscreenwakelock.h"
 
 #include "logging/applogger.h"
+#include "platform/logonce.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -55,7 +56,7 @@ void FreedesktopScreenWakeLock::inhibit(int pathIndex)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logOnce(_loggedNoBus, QStringLiteral("ScreenWakeLock: no session bus, the screen may dim while prompting"));
+        logOnce(_logger, _loggedNoBus, QStringLiteral("ScreenWakeLock: no session bus, the screen may dim while prompting"));
         return;
     }
     QDBusMessage call = screenSaverCall(pathIndex, QStringLiteral("Inhibit"));
@@ -79,7 +80,7 @@ void FreedesktopScreenWakeLock::onInhibitReply(QDBusPendingCallWatcher *watcher,
                 inhibit(pathIndex + 1);
             return;
         }
-        logOnce(_loggedNoService, QStringLiteral("ScreenWakeLock: no screen saver service, the screen may dim while prompting: ")
+        logOnce(_logger, _loggedNoService, QStringLiteral("ScreenWakeLock: no screen saver service, the screen may dim while prompting: ")
                                       + reply.error().message());
         return;
     }
@@ -102,15 +103,6 @@ void FreedesktopScreenWakeLock::unInhibit()
     QDBusConnection::sessionBus().send(call);
     if (_logger)
         _logger->d(QStringLiteral("ScreenWakeLock: released"));
-}
-
-void FreedesktopScreenWakeLock::logOnce(bool &logged, const QString &message)
-{
-    if (logged)
-        return;
-    logged = true;
-    if (_logger)
-        _logger->d(message);
 }
 
 } // namespace kestrova

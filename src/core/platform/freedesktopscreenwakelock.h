@@ -36,7 +36,6 @@ private:
     void inhibit(int pathIndex);
     void onInhibitReply(QDBusPendingCallWatcher *watcher, int pathIndex);
     void unInhibit();
-    void logOnce(bool &logged, const QString &message);
 
     AppLogger *_logger;
     bool _wanted = false;

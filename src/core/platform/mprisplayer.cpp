@@ -1,6 +1,7 @@
 #include "platform/mprisplayer.h"
 
 #include "logging/applogger.h"
+#include "platform/logonce.h"
 #include "platform/mprisplayeradaptor.h"
 #include "platform/mprisrootadaptor.h"
 
@@ -29,11 +30,11 @@ bool MprisPlayer::registerOnBus()
         return true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logOnce(_loggedNoBus, QStringLiteral("MprisPlayer: no session bus, media keys reach the prompter only while it has focus"));
+        logOnce(_logger, _loggedNoBus, QStringLiteral("MprisPlayer: no session bus, media keys reach the prompter only while it has focus"));
         return false;
     }
     if (!bus.registerObject(QLatin1String(objectPath), &_object, QDBusConnection::ExportAdaptors)) {
-        logOnce(_loggedNoName, QStringLiteral("MprisPlayer: cannot register %1: %2")
+        logOnce(_logger, _loggedNoName, QStringLiteral("MprisPlayer: cannot register %1: %2")
                                    .arg(QLatin1String(objectPath), bus.lastError().message()));
         return false;
     }
@@ -48,7 +49,7 @@ bool MprisPlayer::registerOnBus()
         }
     }
     bus.unregisterObject(QLatin1String(objectPath));
-    logOnce(_loggedNoName, QStringLiteral("MprisPlayer: cannot own %1: %2").arg(QLatin1String(busName), bus.lastError().message()));
+    logOnce(_logger, _loggedNoName, QStringLiteral("MprisPlayer: cannot own %1: %2").arg(QLatin1String(busName), bus.lastError().message()));
     return false;
 }
 
@@ -62,15 +63,6 @@ void MprisPlayer::unregister()
     if (_logger)
         _logger->d(QStringLiteral("MprisPlayer: released ") + _registeredName);
     _registeredName.clear();
-}
-
-void MprisPlayer::logOnce(bool &logged, const QString &message)
-{
-    if (logged)
-        return;
-    logged = true;
-    if (_logger)
-        _logger->d(message);
 }
 
 } // namespace kestrova

@@ -36,7 +36,6 @@ public:
     const QString &registeredName() const { return _registeredName; }
 
 private:
-    void logOnce(bool &logged, const QString &message);
 
     QObject _object; // carries the two adaptors at objectPath
     AppLogger *_logger;
