@@ -1,5 +1,7 @@
 #include "app/globalcontroller.h"
 
+#include "app/apihelper.h"
+
 #include "app/controllerregistry.h"
 #include "app/licenseregistry.h"
 #include "document/deltacodec.h"
@@ -225,11 +227,62 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
             appLogger(), std::make_unique<DesktopMediaKeyChannel>(appProfile().appTitle, &appLogger()));
     });
 
+    co_await announce(progress, QStringLiteral("Startup Check..."));
+    QCoro::Task<bool> check = startupCheck(deviceInfo, profileModeName(profile.profileMode), progress);
+    if (!co_await check)
+        co_return false;
+
     // Desktop builds have no sign-in service to register yet; the main edition still
     // announces the step, the remote edition never shows it.
     if (profile.profileMode == ProfileModes::main)
         co_await announce(progress, QStringLiteral("Configuring Sign In..."));
 
+    co_return true;
+}
+
+QCoro::Task<bool> GlobalController::startupCheck(Json facts, QString profileMode, Progress progress)
+{
+    if (appProfile().apiUrl.isEmpty()) {
+        appLogger().d(QStringLiteral("Startup check skipped: this build has no server address"));
+        co_return true;
+    }
+    const Json body = {{"deviceInfo", std::move(facts)}, {"profileMode", toStd(profileMode)}};
+    const std::function<std::optional<Json>(const QString &)> onError = [](const QString &error) -> std::optional<Json> {
+        appLogger().e(QStringLiteral("Startup check failed: ") + error);
+        return std::nullopt;
+    };
+    const std::function<std::optional<Json>(const ApiResponse &)> onSuccess = [](const ApiResponse &response) {
+        return std::optional<Json>(response.body);
+    };
+    QCoro::Task<std::optional<Json>> call = ApiHelper::call<std::optional<Json>>(
+        body, onError, QStringLiteral("Startup/Check"), onSuccess, startupCheckTimeoutSeconds);
+    const std::optional<Json> reply = co_await call;
+    if (!reply || !reply->is_object())
+        co_return true;
+
+    const auto text = [&reply](const char *key) {
+        const auto found = reply->find(key);
+        return found != reply->end() && found->is_string() ? fromStd(found->get<std::string>()) : QString();
+    };
+    const QString notifyType = text("notifyType");
+    const QString message = text("notifyMessage");
+    const QString link = text("notifyLink");
+    const auto openLink = [&link] {
+        if (!MiscHelper::launchUrl(QUrl(link)))
+            MiscHelper::showSnackbar(QStringLiteral("Unable to launch URL: ") + link, MiscHelperSnackbarTypes::error);
+    };
+    if (notifyType == QLatin1String("confirm")) {
+        QCoro::Task<std::optional<bool>> confirm = MiscHelper::showConfirmDialog(message);
+        if ((co_await confirm).value_or(false))
+            openLink();
+    } else if (notifyType == QLatin1String("block")) {
+        QCoro::Task<> info = MiscHelper::showInfoDialog(message);
+        co_await info;
+        openLink();
+        if (progress)
+            progress(message + QStringLiteral(" (Application is now terminated)"), false);
+        co_return false;
+    }
     co_return true;
 }
 

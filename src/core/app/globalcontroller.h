@@ -86,6 +86,11 @@ public:
     // The instance phase; answers false only when the start-up check blocks the application.
     QCoro::Task<bool> initialize(Progress progress);
 
+    static constexpr int startupCheckTimeoutSeconds = 8;
+    // Lets the server show a notice and possibly stop the program: false only for "block".
+    // Network and server failures answer true. Without a server address it asks nothing.
+    QCoro::Task<bool> startupCheck(Json facts, QString profileMode, Progress progress);
+
     // Writes the settings under "appSettings" and waits until they are on disk; throws
     // std::runtime_error when they cannot be written. performUpdate: rebuild the watching views.
     void persistAppSettings(std::optional<bool> performUpdate = std::nullopt);

@@ -3,6 +3,7 @@
 #include "crypto/stringcipher.h"
 #include "i18n/apptranslations.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -20,6 +21,12 @@ DialogPort *&installedPort()
     return port;
 }
 
+std::function<bool(const QUrl &)> &installedUrlLauncher()
+{
+    static std::function<bool(const QUrl &)> launcher;
+    return launcher;
+}
+
 QByteArray readAsset(const QString &path)
 {
     QFile file(path);
@@ -33,6 +40,18 @@ QByteArray readAsset(const QString &path)
 void MiscHelper::setDialogPort(DialogPort *port)
 {
     installedPort() = port;
+}
+
+bool MiscHelper::launchUrl(const QUrl &url)
+{
+    if (installedUrlLauncher())
+        return installedUrlLauncher()(url);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void MiscHelper::setUrlLauncher(std::function<bool(const QUrl &url)> launcher)
+{
+    installedUrlLauncher() = std::move(launcher);
 }
 
 QCoro::Task<DialogResult> MiscHelper::showCustomDialog(CustomDialogRequest request)

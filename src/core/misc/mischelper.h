@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QUrl>
+
+#include <functional>
 
 namespace kestrova {
 
@@ -26,6 +29,11 @@ public:
     static void closeProgressDialog();
     static QCoro::Task<DialogResult> showBottomSheet(BottomSheetRequest request);
     static void showSnackbar(const QString &message, MiscHelperSnackbarTypes type = MiscHelperSnackbarTypes::info);
+
+    // Opens a link with the platform's handler (the browser); false when it cannot.
+    static bool launchUrl(const QUrl &url);
+    // Tests install their own opener; an empty one restores the platform's handler.
+    static void setUrlLauncher(std::function<bool(const QUrl &url)> launcher);
 
     // Asset access; a missing asset throws std::runtime_error naming it.
     static QString assetDataPath(const QString &name);

@@ -125,7 +125,8 @@ private Q_SLOTS:
         const Json &report = first.report;
         QCOMPARE(report["progress"], Json({"Reading Device Info...", "Initializing Storage...",
                                            "Reading App Settings...", "Preparing Theme...",
-                                           "Configuring Media Events...", "Configuring Sign In..."}));
+                                           "Configuring Media Events...", "Startup Check...",
+                                           "Configuring Sign In..."}));
         QCOMPARE(report["route"], Json("/editor"));
         QCOMPARE(report["splashDisposed"], Json(true));
         QCOMPARE(report["themeName"], Json("blue"));
@@ -164,8 +165,8 @@ private Q_SLOTS:
         const StartResult result = start(dir, QStringLiteral("remote"));
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         QVERIFY(fromStd(result.report["agreements"][0]["text"]).startsWith(QStringLiteral("# Kestrova Remote")));
-        // Media events are set up in both editions; only the main edition announces sign-in.
-        QCOMPARE(result.report["progress"].back(), Json("Configuring Media Events..."));
+        // Only the main edition announces sign-in.
+        QCOMPARE(result.report["progress"].back(), Json("Startup Check..."));
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.log")));
         QVERIFY(QFile::exists(dir + QStringLiteral("/.kestrovaremote.db.gs")));
     }
