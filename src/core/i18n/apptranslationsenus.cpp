@@ -396,6 +396,8 @@ const AppTranslations::Table &AppTranslations::enUs()
          QStringLiteral("The current Action Assignment values will be replaced, continue?")},
         {QStringLiteral("actionAssignmentImportDialogOpenTitle"),
          QStringLiteral("Open Kestrova Action Assignment")},
+        {QStringLiteral("actionAssignmentImportError"),
+         QStringLiteral("Cannot import the Action Assignment: {}")},
         {QStringLiteral("fullScreenMode"),
          QStringLiteral("Full Screen Mode")},
         {QStringLiteral("fullScreenModeValueNo"),

@@ -396,6 +396,8 @@ const AppTranslations::Table &AppTranslations::idID()
          QStringLiteral("Nilai Action Assignment saat ini akan diganti, lanjut?")},
         {QStringLiteral("actionAssignmentImportDialogOpenTitle"),
          QStringLiteral("Buka Action Assignment Kestrova")},
+        {QStringLiteral("actionAssignmentImportError"),
+         QStringLiteral("Tidak dapat mengimpor Action Assignment: {}")},
         {QStringLiteral("fullScreenMode"),
          QStringLiteral("Mode Layar Penuh")},
         {QStringLiteral("fullScreenModeValueNo"),

@@ -1,0 +1,306 @@
+#include "settingsscreen/actionassignmenteditor.h"
+
+#include "app/asynchelper.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "command/gestureinputcommand.h"
+#include "command/mediainputcommand.h"
+#include "files/filehelper.h"
+#include "i18n/apptranslations.h"
+#include "input/mediaeventservice.h"
+#include "misc/mischelper.h"
+#include "settings/appsettings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+
+QString trKey(const char *key, const QStringList &args = {})
+{
+    return AppTranslations::tr(QString::fromLatin1(key), args);
+}
+
+template <typename E>
+QString titleOf(const QList<std::pair<E, QString>> &titles, E value)
+{
+    for (const auto &[key, title] : titles) {
+        if (key == value)
+            return title;
+    }
+    return {};
+}
+
+const QString fileExtension = QStringLiteral("json");
+
+} // namespace
+
+ActionAssignmentEditor::ActionAssignmentEditor(GlobalController &controller, std::function<void()> closeSheet,
+                                               QObject *parent)
+    : QObject(parent),
+      _controller(controller),
+      _closeSheet(std::move(closeSheet)),
+      _workingCopy(controller.appSettings.actionAssignments)
+{
+}
+
+QList<ActionAssignmentEditor::Row> ActionAssignmentEditor::rows() const
+{
+    QList<Row> rows;
+    for (const auto &[action, inputs] : _workingCopy) {
+        if (const std::optional<QString> title = actionTitle(action))
+            rows.append({action, *title, inputs});
+    }
+    return rows;
+}
+
+std::optional<QString> ActionAssignmentEditor::actionTitle(PrompterActions action)
+{
+    for (const auto &[key, title] : AppSettings::actionAssignmentTitles()) {
+        if (key == action)
+            return title;
+    }
+    return std::nullopt;
+}
+
+QString ActionAssignmentEditor::inputTitle(const BaseCommand &input)
+{
+    if (const auto key = input.as<KeyboardInputCommand>())
+        return key->getKeyLabel();
+    if (const auto gesture = input.as<GestureInputCommand>())
+        return titleOf(AppSettings::gestureInputTitles(), gesture->gestureType());
+    if (const auto media = input.as<MediaInputCommand>())
+        return titleOf(AppSettings::mediaInputTitles(), media->mediaEventType());
+    throw std::runtime_error("Unexpected commandType for an action assignment: "
+                             + std::string(enumName(input.type())));
+}
+
+ActionAssignmentEditor::InputKind ActionAssignmentEditor::inputKind(const BaseCommand &input)
+{
+    switch (input.type()) {
+    case CommandTypes::keyboardInput:
+        return InputKind::keyboard;
+    case CommandTypes::gestureInput:
+        return InputKind::gesture;
+    case CommandTypes::mediaInput:
+        return InputKind::media;
+    default:
+        break;
+    }
+    throw std::runtime_error("Unexpected commandType for an action assignment: "
+                             + std::string(enumName(input.type())));
+}
+
+bool ActionAssignmentEditor::sameInput(const BaseCommand &a, const BaseCommand &b)
+{
+    if (a.is<KeyboardInputCommand>() && b.is<KeyboardInputCommand>())
+        return inputTitle(a) == inputTitle(b);
+    return a == b;
+}
+
+bool ActionAssignmentEditor::addInput(PrompterActions action, const BaseCommand &input)
+{
+    QList<BaseCommand> inputs = _workingCopy.value(action);
+    for (const BaseCommand &existing : inputs) {
+        if (sameInput(existing, input))
+            return false;
+    }
+    inputs.append(input);
+    _workingCopy.insert(action, std::move(inputs));
+    markChanged();
+    return true;
+}
+
+QCoro::Task<> ActionAssignmentEditor::remove(PrompterActions action, BaseCommand input)
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(
+        trKey("actionAssignmentContentChipConfirmRemove", QStringList() << inputTitle(input) << actionTitle(action).value_or(QString())));
+    if (!self || !confirmed.value_or(false))
+        co_return;
+    QList<BaseCommand> inputs = _workingCopy.value(action);
+    inputs.removeIf([&input](const BaseCommand &existing) { return sameInput(existing, input); });
+    _workingCopy.insert(action, std::move(inputs));
+    markChanged();
+}
+
+QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    _pendingKeyboard.reset();
+    Q_EMIT addDialogOpened(InputKind::keyboard, action);
+
+    CustomDialogRequest request;
+    request.title = trKey("actionAssignmentContentTagAddKeyboardFor", QStringList(actionTitle(action).value_or(QString())));
+    request.content.build = _dialogContents.keyboard;
+    request.onConfirm = [self](const DialogClose &closeDialog) {
+        if (!self)
+            return;
+        if (!self->_pendingKeyboard) {
+            // The capture dialog stays open for another try.
+            AsyncHelper::detach(MiscHelper::showInfoDialog(trKey("actionAssignmentContentTagAddKeyboardErrorEmpty")));
+            return;
+        }
+        closeDialog(QVariant(true));
+    };
+    const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
+    if (self && result && _pendingKeyboard)
+        addInput(action, *_pendingKeyboard);
+}
+
+QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    _chosenGesture = InputGestureTypes::tap;
+    Q_EMIT addDialogOpened(InputKind::gesture, action);
+
+    CustomDialogRequest request;
+    request.title = trKey("actionAssignmentContentTagAddTouchFor", QStringList(actionTitle(action).value_or(QString())));
+    request.content.build = _dialogContents.gesture;
+    request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
+    const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
+    if (self && result)
+        addInput(action, GestureInputCommand(_chosenGesture));
+}
+
+QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    MediaEventService &media = ControllerRegistry::instance().find<MediaEventService>();
+    if (!co_await media.isAvailable() || !self)
+        co_return;
+    _chosenMedia = MediaEventTypes::eventPlayPause;
+    // A key reported after the dialog closed (platforms may lag) chooses nothing.
+    _mediaDialogOpen = true;
+    media.startListening([self](MediaEventTypes type) {
+        if (self && self->_mediaDialogOpen)
+            self->setChosenMedia(type);
+    });
+    Q_EMIT addDialogOpened(InputKind::media, action);
+
+    CustomDialogRequest request;
+    request.title = trKey("actionAssignmentContentTagAddMediaFor", QStringList(actionTitle(action).value_or(QString())));
+    request.content.build = _dialogContents.media;
+    request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
+    DialogResult result;
+    std::exception_ptr failure;
+    try {
+        result = co_await MiscHelper::showCustomDialog(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    media.stopListening();
+    if (self)
+        _mediaDialogOpen = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (self && result)
+        addInput(action, MediaInputCommand(_chosenMedia));
+}
+
+void ActionAssignmentEditor::setChosenMedia(MediaEventTypes media)
+{
+    _chosenMedia = media;
+    Q_EMIT chosenMediaChanged(media);
+}
+
+QCoro::Task<> ActionAssignmentEditor::save()
+{
+    _controller.appSettings.actionAssignments = _workingCopy;
+    try {
+        _controller.persistAppSettings();
+    } catch (const std::exception &error) {
+        // The sheet stays open with its changes so that the user can try again.
+        GlobalController::appLogger().e(QString::fromUtf8(error.what()));
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
+        co_return;
+    }
+    _closeSheet();
+    QTimer::singleShot(savedNoticeDelay, QCoreApplication::instance(),
+                       [] { MiscHelper::showSnackbar(trKey("actionAssignmentContentInfoSaved")); });
+}
+
+QCoro::Task<> ActionAssignmentEditor::close()
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    if (_changed) {
+        const std::optional<bool> confirmed =
+            co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentContentConfirmNotSaved"));
+        if (!self || !confirmed.value_or(false))
+            co_return;
+    }
+    _closeSheet();
+}
+
+QCoro::Task<> ActionAssignmentEditor::reset()
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    const std::optional<bool> confirmed =
+        co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentContentResetConfirm"));
+    if (self && confirmed.value_or(false))
+        replaceWorkingCopy(AppSettings::defaultActionAssignments());
+}
+
+QCoro::Task<> ActionAssignmentEditor::importFromFile()
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentImportConfirm"));
+    if (!self || !confirmed.value_or(false))
+        co_return;
+    const std::optional<QString> location =
+        co_await FileHelper::openFilePicker(QStringList(fileExtension), trKey("actionAssignmentImportDialogOpenTitle"));
+    if (!self || !location)
+        co_return;
+    try {
+        replaceWorkingCopy(readFile(FileHelper::openFile(*location).first.value_or(QString())));
+    } catch (const std::exception &error) {
+        const QString reason = QString::fromUtf8(error.what());
+        GlobalController::appLogger().e(QStringLiteral("Action Assignment import failed: ") + reason);
+        MiscHelper::showSnackbar(trKey("actionAssignmentImportError", QStringList(reason)), MiscHelperSnackbarTypes::error);
+    }
+}
+
+QCoro::Task<> ActionAssignmentEditor::exportToFile()
+{
+    const QPointer<ActionAssignmentEditor> self(this);
+    const std::optional<QString> location = co_await FileHelper::saveFilePicker(
+        fileExtension, QStringLiteral("action-assignment"), QStringList(fileExtension), trKey("actionAssignmentExportDialogSaveTitle"),
+        std::nullopt, trKey("actionAssignmentExportDialogChooseSaveLocation"),
+        trKey("actionAssignmentExportDialogSaveLocationHelperText"), trKey("actionAssignmentExportDialogFileName"));
+    if (!self || !location)
+        co_return;
+    co_await FileHelper::saveFile(*location, dumpJsonQ(AppSettings::actionAssignmentsToJson(_workingCopy)),
+                                  std::nullopt);
+}
+
+ActionAssignments ActionAssignmentEditor::readFile(const QString &text)
+{
+    const ActionAssignments read = AppSettings::actionAssignmentsFromJson(parseJson(text));
+    ActionAssignments titled;
+    for (const auto &[action, inputs] : read) {
+        if (!actionTitle(action))
+            continue;
+        // Only inputs can be assigned; other records (panel buttons, link messages) cannot.
+        for (const BaseCommand &input : inputs)
+            inputKind(input);
+        titled.insert(action, inputs);
+    }
+    return titled;
+}
+
+void ActionAssignmentEditor::replaceWorkingCopy(ActionAssignments assignments)
+{
+    _workingCopy = std::move(assignments);
+    markChanged();
+}
+
+void ActionAssignmentEditor::markChanged()
+{
+    _changed = true;
+    Q_EMIT rowsChanged();
+}
+
+} // namespace kestrova
