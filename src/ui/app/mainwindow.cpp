@@ -14,6 +14,8 @@
 #include "profile/appprofile.h"
 #include "prompter/promptercontroller.h"
 #include "prompter/prompterpage.h"
+#include "settings/settingspage.h"
+#include "settingsscreen/settingscontroller.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -71,6 +73,10 @@ QWidget *MainWindow::createPage(const QString &route)
                               MiscHelper::assetImagePath(_profile.logoSplashName));
     if (route == AppRoutes::prompter)
         return createPrompterPage();
+    if (route == AppRoutes::settings) {
+        ControllerRegistry &registry = ControllerRegistry::instance();
+        return new SettingsPage(registry.find<SettingsController>(), registry.find<GlobalController>(), _profile);
+    }
     // Screens still to come are empty scaffolds titled after their route.
     static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")},
                                                    {AppRoutes::editor, QStringLiteral("editor")},

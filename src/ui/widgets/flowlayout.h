@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace kestrova {
+
+// Lays its items out left to right and wraps them onto new lines, `spacing` apart both ways.
+class FlowLayout : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget *parent = nullptr, int spacing = 4);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return _items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override { return minimumSize(); }
+    void setGeometry(const QRect &rect) override;
+
+private:
+    // Places the items (when `apply`) and answers the height used.
+    int arrange(const QRect &rect, bool apply) const;
+
+    QList<QLayoutItem *> _items;
+    int _gap;
+};
+
+} // namespace kestrova

@@ -1,0 +1,168 @@
+// The settings screen's widgets: the page reached through its route, the properties form at
+// the document level, and the action assignment sheet in its wide and narrow layouts.
+#include "kestrovauitest.h"
+
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "app/mainwindow.h"
+#include "app/navigationport.h"
+#include "command/gestureinputcommand.h"
+#include "dialogs/widgetdialogport.h"
+#include "document/universaldocument.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "misc/scripteddialogport.h"
+#include "settings/actionassignmentchip.h"
+#include "settings/actionassignmentcontent.h"
+#include "settings/settingscontent.h"
+#include "settings/settingspage.h"
+#include "settings/settingspropertyrow.h"
+#include "settings/settingsstore.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace kestrova;
+
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+
+    GlobalController &global() const { return ControllerRegistry::instance().find<GlobalController>(); }
+
+    AppSettings storedSettings() const
+    {
+        SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
+        store.open();
+        return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()));
+    }
+
+    QTemporaryDir _data;
+    ScriptedDialogPort _dialogs;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
+        GlobalController::staticInitialize({}, QStringLiteral("main"));
+        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
+        MiscHelper::setDialogPort(&_dialogs);
+    }
+
+    void init()
+    {
+        _dialogs = ScriptedDialogPort();
+        global().appSettings = AppSettings::defaults();
+        global().persistAppSettings();
+    }
+
+    void cleanupTestCase() { MiscHelper::setDialogPort(nullptr); }
+
+    void routeShowsTheSettingsPageAndItsChangesAreStored()
+    {
+        MainWindow window(GlobalController::appProfile());
+        window.resize(1000, 700);
+        window.show();
+        NavigationPort::instance().toNamed(AppRoutes::settings);
+        auto *page = qobject_cast<SettingsPage *>(window.currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->titleText(), QStringLiteral("Kestrova - Settings"));
+        QVERIFY(page->content());
+        QCOMPARE(page->content()->sectionTitles(),
+                 (QStringList{"EDITOR DISPLAY", "PROMPTER DISPLAY", "PROMPTER CONTROL"}));
+        // The application level has nothing to restore to.
+        QVERIFY(!page->content()->row(QStringLiteral("prompterFontSize"))->restoreButton());
+
+        QList<QCheckBox *> switches;
+        for (QCheckBox *box : page->list()->widget()->findChildren<QCheckBox *>()) {
+            if (box->accessibleName() == QLatin1String("Sync Editor's Cursor with Prompter"))
+                switches.append(box);
+        }
+        QCOMPARE(switches.size(), 1);
+        switches.first()->click();
+        QCOMPARE(storedSettings().syncEditorCursorWithPrompter, true);
+
+        // The page is rebuilt after a switch; the form still edits the settings level.
+        SettingsPropertyRow *cueMarker = page->content()->row(QStringLiteral("prompterShowCueMarker"));
+        static_cast<QCheckBox *>(cueMarker->control())->click();
+        QCOMPARE(storedSettings().properties->prompterShowCueMarker().value, true);
+
+        page->actionAssignmentButton()->click();
+        QCOMPARE(_dialogs.shown.last().kind, QStringLiteral("bottomSheet"));
+        QVERIFY(!_dialogs.shown.last().dismissible);
+        NavigationPort::instance().reset();
+    }
+
+    void documentLevelFormRestoresTheSettingsValue()
+    {
+        UniversalDocument document = UniversalDocument::empty(global().appSettings.properties);
+        QStringList changes;
+        SettingsContent content(document.properties(), {}, [&changes](const QString &key) { changes.append(key); },
+                                {});
+        SettingsPropertyRow *row = content.row(QStringLiteral("keyPrompterShowSpeedIndicator"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QVERIFY(!row->restoreButton()->isEnabled());
+        static_cast<QCheckBox *>(row->control())->click();
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to Settings's Default"));
+        QVERIFY(row->restoreButton()->isEnabled());
+        QCOMPARE(document.properties()->prompterShowSpeedIndicator().value, false);
+        row->restoreButton()->click();
+        QCOMPARE(document.properties()->prompterShowSpeedIndicator().value, true);
+        QVERIFY(static_cast<QCheckBox *>(row->control())->isChecked());
+        QVERIFY(!row->restoreButton()->isEnabled());
+        QCOMPARE(changes.size(), 2);
+        document.close();
+    }
+
+    void actionAssignmentSheetLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide") << 1000 << true;
+        QTest::newRow("narrow") << 600 << false;
+    }
+    void actionAssignmentSheetLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QWidget window;
+        window.resize(width, 700);
+        int closed = 0;
+        auto *content = new ActionAssignmentContent(global(), [&closed](const DialogResult &) { ++closed; }, &window);
+        content->resize(width - 96, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(content->isWideLayout(), wide);
+        QCOMPARE(content->menuButton() != nullptr, !wide);
+        QStringList tips;
+        for (QToolButton *button : content->findChildren<QToolButton *>()) {
+            if (!button->toolTip().isEmpty())
+                tips.append(button->toolTip());
+        }
+        QCOMPARE(tips.contains(QStringLiteral("Reset to default values")), wide);
+        QVERIFY(tips.contains(QStringLiteral("Save")));
+        QVERIFY(!content->saveButton()->isEnabled());
+
+        QCOMPARE(content->rowsWidget()->findChildren<ActionAssignmentChip *>().size(), 22);
+        content->editor().addInput(PrompterActions::toEnd, GestureInputCommand(InputGestureTypes::tertiaryTap));
+        QTRY_COMPARE(content->rowsWidget()->findChildren<ActionAssignmentChip *>().size(), 23);
+        QVERIFY(content->saveButton()->isEnabled());
+        QStringList titles;
+        for (ActionAssignmentChip *chip : content->rowsWidget()->findChildren<ActionAssignmentChip *>())
+            titles.append(chip->title());
+        QVERIFY(titles.contains(QStringLiteral("Middle Click")));
+
+        _dialogs.answers = {ScriptedDialogPort::pressConfirm()};
+        content->saveButton()->click();
+        QCOMPARE(closed, 1);
+        QCOMPARE(storedSettings().actionAssignments, content->editor().workingCopy());
+    }
+};
+
+KESTROVA_UI_TEST_MAIN(TestSettingsPage)
+#include "tst_settingspage.moc"
