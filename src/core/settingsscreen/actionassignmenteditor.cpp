@@ -136,6 +136,7 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
     CustomDialogRequest request;
     request.title = trKey("actionAssignmentContentTagAddKeyboardFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.keyboard;
+    request.textCancel = trKey("cancel");
     request.onConfirm = [self](const DialogClose &closeDialog) {
         if (!self)
             return;
@@ -160,6 +161,7 @@ QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
     CustomDialogRequest request;
     request.title = trKey("actionAssignmentContentTagAddTouchFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.gesture;
+    request.textCancel = trKey("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
     const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
     if (self && result)
@@ -184,6 +186,7 @@ QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
     CustomDialogRequest request;
     request.title = trKey("actionAssignmentContentTagAddMediaFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.media;
+    request.textCancel = trKey("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
     DialogResult result;
     std::exception_ptr failure;

@@ -175,6 +175,7 @@ private Q_SLOTS:
         _dialogs->answers = {ScriptedDialogPort::pressConfirm(), ScriptedDialogPort::pressConfirm()};
         run(sheet.editor.addKeyboardInput(PrompterActions::skipUp));
         QCOMPARE(_dialogs->shown.first().title, QStringLiteral("Add Keyboard Input for: Skip Up"));
+        QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Cancel", "OK"}));
         QCOMPARE(titlesOf(sheet.editor.workingCopy().value(PrompterActions::skipUp)),
                  (QStringList{"Shift-Arrow Up", "Next"}));
         QVERIFY(!sheet.editor.changed());
@@ -215,6 +216,7 @@ private Q_SLOTS:
         _dialogs->answers = {ScriptedDialogPort::pressConfirm()};
         run(sheet.editor.addGestureInput(PrompterActions::togglePause));
         QCOMPARE(_dialogs->shown.first().title, QStringLiteral("Add Mouse/Touch Input for: Pause"));
+        QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Cancel", "OK"}));
         QCOMPARE(sheet.editor.workingCopy().value(PrompterActions::togglePause).size(), added ? 4 : 3);
         QCOMPARE(sheet.editor.changed(), added);
     }
@@ -232,6 +234,7 @@ private Q_SLOTS:
         _dialogs->answers = {ScriptedDialogPort::pressConfirm()};
         run(sheet.editor.addMediaInput(PrompterActions::close));
         QCOMPARE(_dialogs->shown.first().title, QStringLiteral("Add Remote Control Input for: Stop Prompter"));
+        QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Cancel", "OK"}));
         QCOMPARE(shownChoices, QList<MediaEventTypes>{MediaEventTypes::eventVolumeDown});
         QCOMPARE(titlesOf(sheet.editor.workingCopy().value(PrompterActions::close)),
                  (QStringList{"Escape", "Volume Down"}));
