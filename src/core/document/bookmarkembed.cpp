@@ -56,11 +56,15 @@ QString BookmarkEmbed::label(const QString &data)
     return fromStd(label->get<std::string>());
 }
 
-QString BookmarkEmbed::formatTitle(const QString &data)
+QString BookmarkEmbed::keyLabel(const QString &data)
 {
     const auto shortcut = getShortcut(data);
-    const QString key = shortcut ? shortcut->getKeyLabel() : AppTranslations::tr(QStringLiteral("placeholderNotAvailable"));
-    return u'(' + key + QStringLiteral(") ") + label(data);
+    return shortcut ? shortcut->getKeyLabel() : AppTranslations::tr(QStringLiteral("placeholderNotAvailable"));
+}
+
+QString BookmarkEmbed::formatTitle(const QString &data)
+{
+    return u'(' + keyLabel(data) + QStringLiteral(") ") + label(data);
 }
 
 } // namespace kestrova

@@ -28,7 +28,9 @@ public:
     // bookmark never stops a prompter or an editor.
     static std::optional<KeyboardInputCommand> getShortcut(const QString &data);
     static QString label(const QString &data);
-    // "(" + the shortcut's key label, or "N/A" (placeholderNotAvailable), + ") " + label.
+    // The shortcut's key label, or "N/A" (placeholderNotAvailable) without a shortcut.
+    static QString keyLabel(const QString &data);
+    // "(" + keyLabel + ") " + label.
     static QString formatTitle(const QString &data);
 };
 

@@ -1,0 +1,75 @@
+#include "editor/scripttextedit.h"
+
+#include "editor/richtextcontroller.h"
+
+#include <QMimeData>
+
+namespace kestrova {
+
+ScriptTextEdit::ScriptTextEdit(RichTextController &controller, QWidget *parent)
+    : QTextEdit(parent),
+      _controller(&controller)
+{
+    setDocument(controller.document());
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pullSelection();
+    connect(this, &QTextEdit::cursorPositionChanged, this, &ScriptTextEdit::pushSelection);
+    connect(this, &QTextEdit::selectionChanged, this, &ScriptTextEdit::pushSelection);
+    connect(&controller, &RichTextController::selectionChanged, this, &ScriptTextEdit::pullSelection);
+    connect(&controller, &RichTextController::focusRequested, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        ensureCursorVisible();
+    });
+}
+
+void ScriptTextEdit::pushSelection()
+{
+    const QTextCursor cursor = textCursor();
+    if (_controller && (_controller->baseOffset() != cursor.anchor() || _controller->extentOffset() != cursor.position()))
+        _controller->updateSelection(cursor.anchor(), cursor.position());
+}
+
+void ScriptTextEdit::pullSelection()
+{
+    if (!_controller)
+        return;
+    QTextCursor cursor = textCursor();
+    if (cursor.anchor() == _controller->baseOffset() && cursor.position() == _controller->extentOffset())
+        return;
+    cursor.setPosition(_controller->baseOffset());
+    cursor.setPosition(_controller->extentOffset(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void ScriptTextEdit::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    Q_EMIT focusChanged(true);
+}
+
+void ScriptTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    Q_EMIT focusChanged(false);
+}
+
+bool ScriptTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasText();
+}
+
+void ScriptTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    QString text = source->text();
+    text.remove(QChar::ObjectReplacementCharacter);
+    // Every line end becomes one line feed, so a pasted "\r\n" is not two lines.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    textCursor().insertText(text);
+    ensureCursorVisible();
+}
+
+} // namespace kestrova
