@@ -7,6 +7,8 @@
 #include "app/navigationport.h"
 #include "app/splashcontroller.h"
 #include "app/splashpage.h"
+#include "editor/editorcontroller.h"
+#include "editor/editorpage.h"
 #include "i18n/apptranslations.h"
 #include "shell/adaptivetransition.h"
 #include "shell/appscaffold.h"
@@ -77,9 +79,11 @@ QWidget *MainWindow::createPage(const QString &route)
         ControllerRegistry &registry = ControllerRegistry::instance();
         return new SettingsPage(registry.find<SettingsController>(), registry.find<GlobalController>(), _profile);
     }
+    if (route == AppRoutes::editor)
+        return new EditorPage(ControllerRegistry::instance().find<EditorController>(),
+                              ControllerRegistry::instance().find<GlobalController>(), _profile);
     // Screens still to come are empty scaffolds titled after their route.
     static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")},
-                                                   {AppRoutes::editor, QStringLiteral("editor")},
                                                    {AppRoutes::remote, QStringLiteral("remote")},
                                                    {AppRoutes::settings, QStringLiteral("settings")}};
     auto *scaffold = new AppScaffold(ControllerRegistry::instance().find<GlobalController>(), _profile);

@@ -46,9 +46,6 @@ ToolbarScrollRow::ToolbarScrollRow(QWidget *parent)
       _right(new QToolButton(this))
 {
     setFixedHeight(rowHeight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
     _itemLayout->setContentsMargins(4, 0, 4, 0);
     _itemLayout->setSpacing(0);
     _itemLayout->setSizeConstraint(QLayout::SetFixedSize);
@@ -68,14 +65,29 @@ ToolbarScrollRow::ToolbarScrollRow(QWidget *parent)
     }
     connect(_left, &QToolButton::clicked, this, [this] { scrollBy(-_scroll->viewport()->width() / 2); });
     connect(_right, &QToolButton::clicked, this, [this] { scrollBy(_scroll->viewport()->width() / 2); });
-    row->addWidget(_left);
-    row->addWidget(_scroll, 1);
-    row->addWidget(_right);
     setArrowColor(palette().color(QPalette::ButtonText));
     connect(_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ToolbarScrollRow::updateArrows);
-    connect(_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &ToolbarScrollRow::updateArrows);
     _scroll->viewport()->installEventFilter(this);
     _items->installEventFilter(this);
+    layoutRow();
+}
+
+void ToolbarScrollRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutRow();
+}
+
+void ToolbarScrollRow::layoutRow()
+{
+    // Placed by hand: an arrow coming or going must not change the room the items get,
+    // or the two would chase each other. When the items overflow, both arrows' places are kept.
+    const bool overflow = _items->sizeHint().width() > width();
+    const int inset = overflow ? arrowWidth : 0;
+    _scroll->setGeometry(inset, 0, std::max(0, width() - 2 * inset), height());
+    _left->setGeometry(0, 0, arrowWidth, height());
+    _right->setGeometry(width() - arrowWidth, 0, arrowWidth, height());
+    updateArrows();
 }
 
 void ToolbarScrollRow::addWidget(QWidget *item)
@@ -103,8 +115,8 @@ bool ToolbarScrollRow::eventFilter(QObject *watched, QEvent *event)
         scrollBy(-(delta.x() != 0 ? delta.x() : delta.y()) / 2);
         return true;
     }
-    if (event->type() == QEvent::Resize)
-        updateArrows();
+    if (watched == _items && event->type() == QEvent::Resize)
+        layoutRow();
     return QWidget::eventFilter(watched, event);
 }
 

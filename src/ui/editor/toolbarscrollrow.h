@@ -30,8 +30,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutRow();
     void updateArrows();
     void scrollBy(int dx);
 

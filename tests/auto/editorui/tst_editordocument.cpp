@@ -270,6 +270,9 @@ private Q_SLOTS:
         QTRY_VERIFY(row->scrollArea()->horizontalScrollBar()->maximum() > 0);
         QCOMPARE(row->height(), ToolbarScrollRow::rowHeight);
         QTRY_VERIFY(row->rightArrow()->isVisible());
+        // The arrow is drawn inside the row, beside the items.
+        QVERIFY(row->rect().contains(row->rightArrow()->geometry()));
+        QVERIFY(!row->scrollArea()->geometry().intersects(row->rightArrow()->geometry()));
         QVERIFY(!row->leftArrow()->isVisible());
         row->rightArrow()->click();
         QTRY_VERIFY(row->leftArrow()->isVisible());

@@ -1,0 +1,121 @@
+#include "editor/editorscriptcontent.h"
+
+#include "app/globalcontroller.h"
+#include "editor/editorcontroller.h"
+#include "editor/editordocument.h"
+#include "editor/scripttabcontroller.h"
+#include "i18n/apptranslations.h"
+#include "widgets/slidepanel.h"
+#include "widgets/slidepanelbutton.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace kestrova {
+
+EditorScriptContent::EditorScriptContent(EditorController &controller, QWidget *parent)
+    : QWidget(parent),
+      _controller(&controller),
+      _tabs(controller.scriptTabController()),
+      _pages(new QStackedWidget(this))
+{
+    const int count = controller.activeDocument() ? controller.activeDocument()->scriptCount() : 0;
+    _documents.resize(count);
+    _findReplacePanel = buildFindReplacePanel();
+    _scriptActionsPanel = buildScriptActionsPanel();
+    if (_tabs) {
+        connect(_tabs, &ScriptTabController::indexChanged, this, &EditorScriptContent::showTab);
+        showTab(_tabs->index());
+    }
+}
+
+ScriptTabController *EditorScriptContent::tabController() const
+{
+    return _tabs;
+}
+
+EditorDocument *EditorScriptContent::document(int index) const
+{
+    return index >= 0 && index < _documents.size() ? _documents.at(index).data() : nullptr;
+}
+
+EditorDocument *EditorScriptContent::currentDocument() const
+{
+    return qobject_cast<EditorDocument *>(_pages->currentWidget());
+}
+
+void EditorScriptContent::showTab(int index)
+{
+    UniversalDocument *document = _controller ? _controller->activeDocument() : nullptr;
+    if (!document || index < 0 || index >= _documents.size() || index >= document->scriptCount())
+        return;
+    if (!_documents.at(index)) {
+        auto *page = new EditorDocument(index, *_controller, document->script(index), _pages);
+        connect(page, &EditorDocument::findReplaceToggleRequested, _findReplacePanel, &SlidePanel::togglePanelVisible);
+        _pages->addWidget(page);
+        _documents[index] = page;
+    }
+    _pages->setCurrentWidget(_documents.at(index));
+}
+
+SlidePanel *EditorScriptContent::buildFindReplacePanel()
+{
+    // Holds the find-and-replace form; no grabber: the toolbar's find button and the form's
+    // close button show and hide it.
+    SlidePanelOptions options;
+    options.anchor = Anchor::right;
+    options.panelAlignment = PanelAlignment::start;
+    options.elevation = 12;
+    options.margin = QMargins(0, 48, 2, 0);
+    options.initiallyOpen = false;
+    options.scrollable = false;
+    options.hideGrabberWhenClosed = false;
+    options.grabberAlwaysHidden = true;
+    return new SlidePanel({}, options, this);
+}
+
+SlidePanel *EditorScriptContent::buildScriptActionsPanel()
+{
+    GlobalController &global = _controller->globalController();
+    auto *startPrompter =
+        new SlidePanelButton(AppTranslations::tr(QStringLiteral("editorStartPrompter")), MaterialIcon::bolt);
+    startPrompter->setObjectName(QStringLiteral("startPrompter"));
+    startPrompter->onTap = [this] {
+        // After the tap: the prompter's route replaces this screen.
+        QTimer::singleShot(0, this, [this] {
+            if (_controller)
+                _controller->startPrompter(_controller->activeDocument());
+        });
+    };
+    SlidePanelOptions options;
+    options.anchor = Anchor::right;
+    options.panelAlignment = PanelAlignment::end;
+    options.elevation = 12;
+    options.margin = QMargins(0, 0, 2, 2);
+    options.initiallyOpen = global.appSettings.lastEditorScriptSlidePanelOpened.value_or(true);
+    options.scrollable = true;
+    options.hideGrabberWhenClosed = false;
+    options.grabberAlwaysHidden = false;
+    options.onToggled = [controller = _controller](bool open) {
+        if (!controller)
+            return;
+        GlobalController &global = controller->globalController();
+        global.appSettings.lastEditorScriptSlidePanelOpened = open;
+        try {
+            global.persistAppSettings();
+        } catch (const std::exception &error) {
+            GlobalController::appLogger().e(QString::fromUtf8(error.what()));
+        }
+    };
+    return new SlidePanel({startPrompter}, options, this);
+}
+
+void EditorScriptContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _pages->setGeometry(rect());
+    _findReplacePanel->raise();
+    _scriptActionsPanel->raise();
+}
+
+} // namespace kestrova
