@@ -184,7 +184,10 @@ private Q_SLOTS:
         MainWindow window(profile);
         for (const QString &route : routes)
             NavigationPort::instance().offNamed(route);
-        auto *scaffold = qobject_cast<AppScaffold *>(window.currentPage());
+        // A screen is its scaffold or holds one (the editor).
+        auto *scaffold = window.currentPage()->findChild<AppScaffold *>();
+        if (auto *page = qobject_cast<AppScaffold *>(window.currentPage()))
+            scaffold = page;
         QVERIFY(scaffold);
         QCOMPARE(scaffold->drawer()->markedRoute(), routes.last());
     }
@@ -193,13 +196,13 @@ private Q_SLOTS:
     {
         MainWindow window(profile);
         NavigationPort::instance().offNamed(QStringLiteral("/editor"));
-        AppDrawer *drawer = qobject_cast<AppScaffold *>(window.currentPage())->drawer();
+        AppDrawer *drawer = window.currentPage()->findChild<AppScaffold *>()->drawer();
         QSignalSpy closing(drawer, &AppDrawer::closeRequested);
         drawer->setNarrow(true);
         drawer->navigateTo(QStringLiteral("/editor"));
         QCOMPARE(closing.count(), 1); // a narrow drawer only closes
         QCOMPARE(NavigationPort::instance().stack().size(), 1);
-        QCOMPARE(window.currentPage(), static_cast<QWidget *>(drawer->parentWidget()));
+        QVERIFY(window.currentPage()->isAncestorOf(drawer)); // still the same screen
         QVERIFY(port.snackbars.isEmpty());
         drawer->navigateTo(QStringLiteral("/settings"));
         QCOMPARE(NavigationPort::instance().currentRoute(), QStringLiteral("/settings"));
