@@ -9,6 +9,7 @@
 #include "misc/mischelper.h"
 #include "platform/desktopmediakeychannel.h"
 #include "profile/platformhelper.h"
+#include "remote/remotemanagerservice.h"
 #include "theme/appthemes.h"
 
 #include <QCoro/QCoroTimer>
@@ -220,6 +221,10 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
 
     co_await announce(progress, QStringLiteral("Preparing Theme..."));
     changeTheme(appSettings.themeName, appSettings.themeMode, false);
+
+    co_await announce(progress, QStringLiteral("Initializing Remote Connection..."));
+    ControllerRegistry::instance().putIfAbsent<RemoteManagerService>(
+        [] { return std::make_unique<RemoteManagerService>(appLogger(), appProfile().profileMode); });
 
     co_await announce(progress, QStringLiteral("Configuring Media Events..."));
     ControllerRegistry::instance().putIfAbsent<MediaEventService>([] {

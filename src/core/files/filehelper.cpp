@@ -47,16 +47,6 @@ QString extensionOf(const QString &fileName)
     return dot > 0 ? fileName.mid(dot + 1) : QString();
 }
 
-// The last component of a name or path given by a peer: never a directory, never a path.
-QString lastPathComponent(const QString &name)
-{
-    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    const QString component = name.mid(cut + 1);
-    if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
-        throw std::runtime_error("Unsupported file name in payload: \"" + name.toStdString() + "\"");
-    return component;
-}
-
 void showError(const QString &key, const QStringList &args = {})
 {
     MiscHelper::showSnackbar(AppTranslations::tr(key, args), MiscHelperSnackbarTypes::error);
@@ -293,7 +283,7 @@ Json FileHelper::readFileToPayload(const QString &location)
                 {"bytes", bytes.toBase64().toStdString()}};
 }
 
-QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeToCache)
+QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeToCache, std::function<void()> postSave)
 {
     const auto text = [&payload](const char *key) -> std::optional<QString> {
         const auto found = payload.find(key);
@@ -331,8 +321,17 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
         if (!extension.isEmpty())
             overrideExtension = u'.' + extension;
     }
-    co_await saveFile(target, std::nullopt, *decoded, overrideExtension);
+    co_await saveFile(target, std::nullopt, *decoded, overrideExtension, std::move(postSave));
     co_return target;
+}
+
+QString FileHelper::lastPathComponent(const QString &name)
+{
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const QString component = name.mid(cut + 1);
+    if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+        throw std::runtime_error("Unsupported file name in payload: \"" + name.toStdString() + "\"");
+    return component;
 }
 
 QString FileHelper::getCacheRemoteDirectory()

@@ -58,10 +58,15 @@ public:
 
     // {"path", "name", "bytes" (base64)}. Throws when the file cannot be read.
     static Json readFileToPayload(const QString &location);
-    // Saves the payload's bytes (with saveFile's snackbars) and answers the location written.
-    // Into the cache, only the last path component of "name" is used, never a path.
+    // Saves the payload's bytes (with saveFile's snackbars) and answers the location written;
+    // `postSave` runs only when they were written. Into the cache, only the last path
+    // component of "name" is used, never a path.
     // Throws std::runtime_error on a payload without usable "path" or "bytes".
-    static QCoro::Task<QString> writeFileFromPayload(Json payload, bool writeToCache = false);
+    static QCoro::Task<QString> writeFileFromPayload(Json payload, bool writeToCache = false,
+                                                     std::function<void()> postSave = {});
+    // The last component of a name or path given by a peer: never a directory, never a path.
+    // Throws std::runtime_error for an empty, "." or ".." component.
+    static QString lastPathComponent(const QString &name);
 
     // The cache directory of documents received from a controller; created when missing.
     static QString getCacheRemoteDirectory();

@@ -7,6 +7,7 @@
 #include "app/splashcontroller.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "remote/remotemanagerservice.h"
 
 #include <QCoro/QCoroTask>
 #include <QProcess>
@@ -48,6 +49,7 @@ int runStart()
     report["progress"] = progress;
     report["route"] = toStd(global.currentRoute.value_or(QString()));
     report["splashDisposed"] = !ControllerRegistry::instance().isRegistered<SplashController>();
+    report["remoteManager"] = ControllerRegistry::instance().isRegistered<RemoteManagerService>();
     report["themeName"] = toStd(appThemeNameText(global.appSettings.themeName));
     report["palettePrimary"] = toStd(QGuiApplication::palette().color(QPalette::Highlight).name());
     Json agreements = Json::array();
@@ -125,10 +127,11 @@ private Q_SLOTS:
         const Json &report = first.report;
         QCOMPARE(report["progress"], Json({"Reading Device Info...", "Initializing Storage...",
                                            "Reading App Settings...", "Preparing Theme...",
-                                           "Configuring Media Events...", "Startup Check...",
-                                           "Configuring Sign In..."}));
+                                           "Initializing Remote Connection...", "Configuring Media Events...",
+                                           "Startup Check...", "Configuring Sign In..."}));
         QCOMPARE(report["route"], Json("/editor"));
         QCOMPARE(report["splashDisposed"], Json(true));
+        QCOMPARE(report["remoteManager"], Json(true));
         QCOMPARE(report["themeName"], Json("blue"));
         QCOMPARE(report["agreements"].size(), 1u);
         QCOMPARE(report["agreements"][0]["title"], Json(""));
