@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
   dbus libxkbcommon-dev libxkbcommon-x11-dev
+  python3-websockets
   libreoffice-writer-nogui
   desktop-file-utils appstream shared-mime-info dpkg-dev file
 )

@@ -26,7 +26,8 @@ public:
 
     const ConnectionTypes connectionType;
 
-    // None once connected and settled, else the failure. QObject::connect stays reachable as such.
+    // None once connected and settled, else the failure. (Hides QObject::connect and
+    // QObject::disconnect here: inside these classes call them qualified.)
     virtual QCoro::Task<RemoteError> connect(QString hostId, Callback afterConnect, Callback beforeDisconnect,
                                              IncomingMessage incomingMessage) = 0;
     virtual RemoteError disconnect() = 0;
