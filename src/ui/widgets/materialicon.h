@@ -13,12 +13,14 @@ class MaterialIcon
 public:
     enum Glyph : char16_t {
         add = 0xe145,
+        arrowBack = 0xe5c4,
         arrowCircleDown = 0xf181,
         arrowCircleUp = 0xf182,
         arrowDownward = 0xe5db,
         arrowDropDown = 0xe5c5,
         arrowDropUp = 0xe5c7,
         arrowDropDownCircle = 0xe5c6,
+        arrowForward = 0xe5c8,
         arrowUpward = 0xe5d8,
         bookmarks = 0xe98b,
         cancel = 0xe5c9,
