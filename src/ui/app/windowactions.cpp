@@ -145,6 +145,11 @@ bool WindowActions::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Close:
         if (watched != _window || _mayClose || !editor())
             break;
+        if (!editor()->activeDocumentDirty()) {
+            // Nothing to ask: closes at once.
+            AsyncHelper::detach(editor()->confirmQuit());
+            break;
+        }
         // Asked first; the answer closes the window again, or keeps it.
         event->ignore();
         if (!_asking)
