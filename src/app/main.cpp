@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindowmanager.h"
 #include "app/navigationport.h"
+#include "app/windowactions.h"
 #include "document/universaldocument.h"
 #include "editor/editorcontroller.h"
 #include "dialogs/widgetdialogport.h"
@@ -24,6 +25,8 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -106,6 +109,31 @@ void installPromptStart(QApplication &app, const QString &homeRoute, const QStri
                      });
 }
 
+// The editor's first steps once it is shown: unsaved changes a crashed run left behind are
+// offered first, then the FILE named on the command line is opened (a failure is shown there).
+QCoro::Task<> startEditor(QPointer<EditorController> editor, std::optional<QString> file)
+{
+    QCoro::Task<> recovery = editor->offerRecovery();
+    co_await recovery;
+    if (!editor || !file)
+        co_return;
+    QCoro::Task<> open = editor->openDocumentFile(*file);
+    co_await open;
+}
+
+void installEditorStart(QApplication &app, const QString &homeRoute, const std::optional<QString> &file)
+{
+    auto *once = new QObject(&app);
+    QObject::connect(&NavigationPort::instance(), &NavigationPort::pushed, once,
+                     [once, homeRoute, file](const QString &route) {
+                         if (route != homeRoute || !ControllerRegistry::instance().isRegistered<EditorController>())
+                             return;
+                         QObject::disconnect(&NavigationPort::instance(), nullptr, once, nullptr);
+                         once->deleteLater();
+                         AsyncHelper::detach(startEditor(&ControllerRegistry::instance().find<EditorController>(), file));
+                     });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +149,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Open the native document FILE and start the prompter on its active script."),
         QStringLiteral("FILE"));
     parser.addOption(promptOption);
+    // Several files (a file manager's selection) open the first: one document is open at a time.
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Open the native document FILE, or import a TXT, RTF or DOCX FILE."),
+                                 QStringLiteral("[FILE]"));
     parser.process(app);
+    std::optional<QString> editorFile;
+    if (!parser.positionalArguments().isEmpty())
+        editorFile = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
     std::optional<QString> promptDocument;
     if (parser.isSet(promptOption)) {
         promptDocument = readPromptDocument(parser.value(promptOption));
@@ -144,6 +179,7 @@ int main(int argc, char *argv[])
     QObject::connect(&global, &GlobalController::themeChanged, style, &AppStyle::setTheme);
 
     MainWindow window(profile);
+    new WindowActions(&window);
     AppWindowBorder *border =
         AppWindowBorder::install(&window, AppThemes::getBaseColor(global.appSettings.themeName, AppThemeColorType::dark));
     QObject::connect(&global, &GlobalController::themeChanged, &window, [border](const AppThemeData &theme) {
@@ -166,6 +202,8 @@ int main(int argc, char *argv[])
     installStartupProbe(app, profile.routeAfterSplash);
     if (promptDocument)
         installPromptStart(app, profile.routeAfterSplash, *promptDocument);
+    else
+        installEditorStart(app, profile.routeAfterSplash, editorFile);
 
     NavigationPort::instance().toNamed(AppPages::initial);
     window.placeOnScreen();

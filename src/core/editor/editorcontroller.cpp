@@ -4,8 +4,10 @@
 #include "app/globalcontroller.h"
 #include "command/enumnames.h"
 #include "common/json.h"
+#include "editor/recoverystore.h"
 #include "editor/richtextcontroller.h"
 #include "editor/scripttabcontroller.h"
+#include "editor/textsearchhelper.h"
 #include "files/filehelper.h"
 #include "formats/scriptconverter.h"
 #include "i18n/apptranslations.h"
@@ -187,18 +189,33 @@ void EditorController::_resetActiveDocument(std::optional<QString> cachePath,
             _scriptDirtyFlags.insert(script->id(), false);
         }
     }
+    // Saved, replaced or closed: the copy of the former unsaved state is not needed any more.
+    recoveryStore().setDocumentPath(_activeDocumentPath);
 }
 
 void EditorController::_watchScript(const UniversalScript &script)
 {
     connect(script.document(), &QTextDocument::modificationChanged, this,
             [this, id = script.id()](bool changed) { onEditorDocumentChanged(id, changed); });
+    connect(script.document(), &QTextDocument::contentsChanged, this, [this] { recoveryStore().changed(); });
+}
+
+void EditorController::_markDocumentDirty()
+{
+    _documentDirty = true;
+    recoveryStore().changed();
 }
 
 void EditorController::onEditorDocumentChanged(const QString &scriptId, bool dirty)
 {
     _scriptDirtyFlags.insert(scriptId, dirty);
     update({widgetIdActiveDocumentDirty});
+}
+
+void EditorController::editorDocumentFocusListener(bool hasFocus)
+{
+    if (hasFocus)
+        formFindReplaceReset();
 }
 
 QCoro::Task<> EditorController::newDocument()
@@ -230,6 +247,20 @@ QCoro::Task<> EditorController::openDocument()
         GlobalController::supportedFileExtensions(), AppTranslations::tr(QStringLiteral("editorFileDialogOpenTitle")));
     const std::optional<QString> path = co_await picker;
     if (!self || !path)
+        co_return;
+    _openDocument(std::nullopt, path);
+}
+
+QCoro::Task<> EditorController::openDocumentFile(QString path)
+{
+    const QPointer<EditorController> self(this);
+    if (isRemoteEdition()) {
+        _isHostConnected();
+        co_return;
+    }
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
         co_return;
     _openDocument(std::nullopt, path);
 }
@@ -282,6 +313,90 @@ QCoro::Task<> EditorController::closeDocument()
     if (!self || !discard)
         co_return;
     _activate(nullptr, std::nullopt, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<bool> EditorController::confirmQuit()
+{
+    const QPointer<EditorController> self(this);
+    if (!activeDocumentDirty()) {
+        recoveryStore().discard();
+        co_return true;
+    }
+    const QString save = QStringLiteral("save");
+    const QString discard = QStringLiteral("discard");
+    CustomDialogRequest request;
+    request.content = DialogContent::plain(AppTranslations::tr(QStringLiteral("editorConfirmQuitFromDirty")));
+    request.textConfirm = AppTranslations::tr(QStringLiteral("editorQuitSave"));
+    request.textCancel = AppTranslations::tr(QStringLiteral("editorQuitCancel"));
+    request.onConfirm = [save](const DialogClose &close) { close(QVariant(save)); };
+    request.customActions.append({AppTranslations::tr(QStringLiteral("editorQuitDontSave")),
+                                  [discard](const DialogClose &close) { close(QVariant(discard)); }});
+    QCoro::Task<DialogResult> dialog = MiscHelper::showCustomDialog(std::move(request));
+    const DialogResult answer = co_await dialog;
+    if (!self)
+        co_return false;
+    if (answer && answer->toString() == discard) {
+        recoveryStore().discard();
+        co_return true;
+    }
+    if (!answer || answer->toString() != save)
+        co_return false;
+    // A cancelled save dialog or a failed write keeps the program running.
+    QCoro::Task<> saving = saveDocument();
+    co_await saving;
+    co_return self && !activeDocumentDirty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Recovery copies
+
+RecoveryStore &EditorController::recoveryStore()
+{
+    if (!_recoveryStore) {
+        setRecoveryStore(std::make_unique<RecoveryStore>(
+            QDir(GlobalController::documentsDirectory()).filePath(QStringLiteral("recovery"))));
+    }
+    return *_recoveryStore;
+}
+
+void EditorController::setRecoveryStore(std::unique_ptr<RecoveryStore> store)
+{
+    _recoveryStore = std::move(store);
+    _recoveryStore->setSnapshot([this]() -> std::optional<Json> {
+        if (!_activeDocument || !activeDocumentDirty())
+            return std::nullopt;
+        return _activeDocument->toJson();
+    });
+    _recoveryStore->setDocumentPath(_activeDocumentPath);
+}
+
+QCoro::Task<> EditorController::offerRecovery()
+{
+    const QPointer<EditorController> self(this);
+    // Unsaved changes of this run come first.
+    if (activeDocumentDirty())
+        co_return;
+    const QList<RecoveryStore::Copy> copies = recoveryStore().leftovers();
+    for (const RecoveryStore::Copy &copy : copies) {
+        const QString question =
+            copy.documentPath ? AppTranslations::tr(QStringLiteral("editorRecoveryConfirm"),
+                                                    QStringList(FileHelper::getFilePathAndName(*copy.documentPath).second))
+                              : AppTranslations::tr(QStringLiteral("editorRecoveryConfirmUntitled"));
+        QCoro::Task<std::optional<bool>> confirmation = MiscHelper::showConfirmDialog(question);
+        const std::optional<bool> answer = co_await confirmation;
+        if (!self || activeDocumentDirty())
+            co_return;
+        // A copy that cannot be opened is of no use either.
+        if (answer != true || !_openDocument(copy.document, std::nullopt)) {
+            RecoveryStore::remove(copy);
+            continue;
+        }
+        _activeDocumentPath = copy.documentPath;
+        recoveryStore().adopt(copy, copy.documentPath);
+        _documentDirty = true;
+        update();
+        co_return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -425,6 +540,8 @@ void EditorController::_disposeTabController()
     if (!_scriptTabController)
         return;
     logDebug(QStringLiteral("EditorController _disposeTabController"));
+    // Match offsets belong to the script they were found in.
+    formFindReplaceReset();
     _scriptEditors.clear();
     disconnect(_scriptTabController, nullptr, this, nullptr);
     // The tab bar may be inside one of its signals.
@@ -436,6 +553,7 @@ void EditorController::_tabControllerListener(int index)
 {
     if (_activeDocument)
         _activeDocument->setActiveScriptIndex(index);
+    formFindReplaceReset();
 }
 
 QCoro::Task<> EditorController::addScript()
@@ -461,7 +579,7 @@ QCoro::Task<> EditorController::addScript()
     if (!document->activeScriptIndexInRange())
         document->setActiveScriptIndex(0);
     _adjustTabController(int(*document->activeScriptIndex()));
-    _documentDirty = true;
+    _markDocumentDirty();
     update();
     // Once the new tab is drawn, move to it; its selection makes the new script active.
     QTimer::singleShot(tabAnimationDelay, this, [this] {
@@ -485,7 +603,7 @@ QCoro::Task<> EditorController::renameScript()
         || document->script(*index).id() != id)
         co_return;
     document->script(*index).setName(answer->isEmpty() ? document->generateScriptName() : *answer);
-    _documentDirty = true;
+    _markDocumentDirty();
     update();
 }
 
@@ -529,7 +647,7 @@ void EditorController::_removeScript(int index)
         _adjustTabController(index);
         _activeDocument->setActiveScriptIndex(index);
     }
-    _documentDirty = true;
+    _markDocumentDirty();
     update();
 }
 
@@ -591,6 +709,118 @@ void EditorController::syncFromPrompter(int scriptIndex, int offset)
             editor->requestFocus();
         });
     });
+}
+
+// ---------------------------------------------------------------------------------------
+// Find and replace
+
+QTextDocument *EditorController::_activeScriptText() const
+{
+    const std::optional<int> active = _activeDocument ? _activeDocument->activeScriptIndexInRange() : std::nullopt;
+    return active ? _activeDocument->script(*active).document() : nullptr;
+}
+
+void EditorController::_search()
+{
+    disconnect(_findDocumentWatch);
+    _findDocument = _activeScriptText();
+    _findResults = _findDocument ? TextSearchHelper::search(*_findDocument, _findText) : QList<int>();
+    _findResultsStale = false;
+    if (_findDocument) {
+        // Edits while the editor has no focus (undo from the toolbar, a bookmark from its
+        // menu) move the text under the stored offsets.
+        _findDocumentWatch = connect(_findDocument, &QTextDocument::contentsChanged, this,
+                                     [this] { _findResultsStale = true; });
+    }
+}
+
+void EditorController::_refreshFindResults()
+{
+    if (_findResultsStale || _findDocument != _activeScriptText())
+        _search();
+}
+
+void EditorController::formFindReplaceFindText(const QString &text, int index)
+{
+    int step = 0;
+    if (text == _findText) {
+        _refreshFindResults();
+        step = index + 1 >= 0 && index + 1 < _findResults.size() ? index + 1 : 0;
+    } else {
+        _findText = text;
+        _search();
+    }
+    if (!_findResults.isEmpty())
+        formFindReplaceHighlightText(step);
+    Q_EMIT findPerformedChanged(true, int(_findResults.size()), step);
+}
+
+void EditorController::formFindReplaceCycleResults(int index, bool forward)
+{
+    _refreshFindResults();
+    const int count = int(_findResults.size());
+    int step = 0;
+    if (count > 0) {
+        step = forward ? index + 1 : index - 1;
+        if (step >= count || step < -1)
+            step = 0;
+        else if (step == -1)
+            step = count - 1;
+        formFindReplaceHighlightText(step);
+    }
+    Q_EMIT findPerformedChanged(true, count, step);
+}
+
+void EditorController::formFindReplaceHighlightText(int index)
+{
+    if (index < 0 || index >= _findResults.size())
+        return;
+    const int offset = _findResults.at(index);
+    const int length = int(_findText.size());
+    const std::optional<int> active = _activeDocument ? _activeDocument->activeScriptIndexInRange() : std::nullopt;
+    const QPointer<RichTextController> editor = active ? _scriptEditors.value(*active) : nullptr;
+    if (editor)
+        editor->updateSelection(offset, offset + length);
+    Q_EMIT findMatchHighlighted(offset, length);
+}
+
+void EditorController::formFindReplaceReplaceText(const QString &replacement, int index)
+{
+    if (_findText.isEmpty())
+        return;
+    // After an edit the index counts the matches of the text as it is now.
+    _refreshFindResults();
+    if (_findDocument && index >= 0 && index < _findResults.size())
+        TextSearchHelper::replaceAt(*_findDocument, _findResults.at(index), int(_findText.size()), replacement);
+    _findFromStart();
+}
+
+void EditorController::formFindReplaceReplaceAllText(const QString &replacement)
+{
+    if (_findText.isEmpty())
+        return;
+    // One search bounds the work: matches the replacements bring are not replaced again.
+    _search();
+    if (_findDocument)
+        TextSearchHelper::replaceAll(*_findDocument, _findResults, int(_findText.size()), replacement);
+    _findFromStart();
+}
+
+void EditorController::_findFromStart()
+{
+    const QString text = _findText;
+    formFindReplaceReset();
+    formFindReplaceFindText(text, 0);
+}
+
+void EditorController::formFindReplaceReset()
+{
+    disconnect(_findDocumentWatch);
+    _findDocument = nullptr;
+    _findText.clear();
+    _findResults.clear();
+    _findResultsStale = false;
+    Q_EMIT findPerformedChanged(false, 0, 0);
 }
 
 } // namespace kestrova

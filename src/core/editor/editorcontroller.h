@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -14,9 +15,12 @@
 #include <memory>
 #include <optional>
 
+class QTextDocument;
+
 namespace kestrova {
 
 class GlobalController;
+class RecoveryStore;
 class RichTextController;
 class ScriptTabController;
 
@@ -70,6 +74,9 @@ public:
     QCoro::Task<> newDocument();
     // The open dialog, then the chosen file is opened (main edition).
     QCoro::Task<> openDocument();
+    // Opens or imports the file at `path` as if chosen in the open dialog (a file named on the
+    // command line or dropped on the window).
+    QCoro::Task<> openDocumentFile(QString path);
     // Fetches the document open on the connected host.
     QCoro::Task<> openHostDocument();
     QCoro::Task<> loadDemoDocument(bool templateOnly = false);
@@ -80,6 +87,16 @@ public:
     // Writes the active script as "txt", "rtf" or "docx".
     QCoro::Task<> exportDocument(QString extension);
     QCoro::Task<> closeDocument();
+    // Before the program ends: with unsaved changes asks Save, Don't Save or Cancel. True when
+    // it may end (saved, or the changes given up).
+    QCoro::Task<bool> confirmQuit();
+
+    // The copy of unsaved changes kept against a crash; made on first use in the data directory.
+    RecoveryStore &recoveryStore();
+    void setRecoveryStore(std::unique_ptr<RecoveryStore> store);
+    // Offers the unsaved changes an earlier run left behind when it ended unexpectedly;
+    // restoring makes them the open document, unsaved, saving to its former file.
+    QCoro::Task<> offerRecovery();
 
     // Appends a script, asking for its name when the document has scripts already.
     QCoro::Task<> addScript();
@@ -99,6 +116,33 @@ public:
     RichTextController &getRichTextController(int scriptIndex) const;
     // A script's text became different from (or again equal to) its opened or saved text.
     void onEditorDocumentChanged(const QString &scriptId, bool dirty);
+    // A script's editor gained (or lost) the keyboard focus: gaining it forgets the search.
+    void editorDocumentFocusListener(bool hasFocus);
+
+    // Find and replace over the active script, ignoring case. The form shows what
+    // findPerformedChanged tells it and steps from the index it shows.
+    const QString &findText() const { return _findText; }
+    // Document offsets of the matches of findText in the active script, in document order.
+    const QList<int> &findResults() const { return _findResults; }
+    // A new text is searched and its first match highlighted; the same text steps to the next
+    // match after `index`, wrapping past the last.
+    void formFindReplaceFindText(const QString &text, int index);
+    void formFindReplaceCycleResults(int index, bool forward);
+    // Selects match `index` in the active script's editor, which does not take the focus.
+    void formFindReplaceHighlightText(int index);
+    // Replaces match `index`, then searches again from the start. After an edit of the text
+    // since the search, `index` counts the matches in the text as it is now.
+    void formFindReplaceReplaceText(const QString &replacement, int index);
+    // Replaces every match of one search in one undo step, then searches again.
+    void formFindReplaceReplaceAllText(const QString &replacement);
+    void formFindReplaceReset();
+
+Q_SIGNALS:
+    // What the find form shows: whether a search result is shown, its match count and the
+    // index of the highlighted match.
+    void findPerformedChanged(bool performed, int count, int index);
+    // Match [offset, offset + length) of the active script was highlighted.
+    void findMatchHighlighted(int offset, int length);
 
 private:
     // Asks before unsaved changes are dropped; true when there are none or they may go.
@@ -114,10 +158,19 @@ private:
                               std::optional<QString> documentPath, std::optional<QString> remotePath,
                               bool keepDocument = false);
     void _watchScript(const UniversalScript &script);
+    void _markDocumentDirty();
     void _adjustTabController(int initialIndex);
     void _disposeTabController();
     void _tabControllerListener(int index);
     void _removeScript(int index);
+    // The active script's text, none without one.
+    QTextDocument *_activeScriptText() const;
+    // Searches findText afresh in the active script and follows that script's edits.
+    void _search();
+    // The results no longer describe the active script's text: search again.
+    void _refreshFindResults();
+    // Searches findText afresh, highlights the first match and tells the form.
+    void _findFromStart();
     bool _isHostConnected();
     QCoro::Task<std::optional<QString>> _savePickFile(std::optional<QString> exportExtension,
                                                       std::optional<QString> redirectFromSaveWithFile);
@@ -133,6 +186,13 @@ private:
     std::optional<QString> _remotePath;
     std::optional<QString> _remoteCachePath;
     std::optional<QString> _cacheRemoteDirectory;
+    std::unique_ptr<RecoveryStore> _recoveryStore;
+    QString _findText;
+    QList<int> _findResults;
+    // The script text the results were found in, and whether it changed since.
+    QPointer<QTextDocument> _findDocument;
+    QMetaObject::Connection _findDocumentWatch;
+    bool _findResultsStale = false;
 };
 
 } // namespace kestrova

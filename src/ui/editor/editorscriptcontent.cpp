@@ -3,11 +3,14 @@
 #include "app/globalcontroller.h"
 #include "editor/editorcontroller.h"
 #include "editor/editordocument.h"
+#include "editor/findreplacepanel.h"
+#include "editor/scripttextedit.h"
 #include "editor/scripttabcontroller.h"
 #include "i18n/apptranslations.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
 
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -51,27 +54,25 @@ void EditorScriptContent::showTab(int index)
         return;
     if (!_documents.at(index)) {
         auto *page = new EditorDocument(index, *_controller, document->script(index), _pages);
-        connect(page, &EditorDocument::findReplaceToggleRequested, _findReplacePanel, &SlidePanel::togglePanelVisible);
+        connect(page, &EditorDocument::findReplaceToggleRequested, _findReplaceForm,
+                &FindReplacePanel::togglePanelVisible);
         _pages->addWidget(page);
         _documents[index] = page;
     }
     _pages->setCurrentWidget(_documents.at(index));
+    _findReplaceForm->setTextEdit(_documents.at(index)->editor());
 }
 
 SlidePanel *EditorScriptContent::buildFindReplacePanel()
 {
-    // Holds the find-and-replace form; no grabber: the toolbar's find button and the form's
-    // close button show and hide it.
-    SlidePanelOptions options;
-    options.anchor = Anchor::right;
-    options.panelAlignment = PanelAlignment::start;
-    options.elevation = 12;
-    options.margin = QMargins(0, 48, 2, 0);
-    options.initiallyOpen = false;
-    options.scrollable = false;
-    options.hideGrabberWhenClosed = false;
-    options.grabberAlwaysHidden = true;
-    return new SlidePanel({}, options, this);
+    _findReplaceForm = new FindReplacePanel(*_controller, this);
+    // Find and Replace both open the one form; the focus goes to its search field.
+    for (const QKeySequence::StandardKey key : {QKeySequence::Find, QKeySequence::Replace}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _findReplaceForm, [this] { _findReplaceForm->setOpen(true); });
+    }
+    return _findReplaceForm->slidePanel();
 }
 
 SlidePanel *EditorScriptContent::buildScriptActionsPanel()

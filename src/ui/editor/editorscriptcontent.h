@@ -10,6 +10,7 @@ namespace kestrova {
 
 class EditorController;
 class EditorDocument;
+class FindReplacePanel;
 class ScriptTabController;
 class SlidePanel;
 
@@ -32,6 +33,7 @@ public:
     // Null until the script's tab has been shown.
     EditorDocument *document(int index) const;
     SlidePanel *findReplacePanel() const { return _findReplacePanel; }
+    FindReplacePanel *findReplaceForm() const { return _findReplaceForm; }
     SlidePanel *scriptActionsPanel() const { return _scriptActionsPanel; }
 
 protected:
@@ -46,6 +48,7 @@ private:
     QPointer<ScriptTabController> _tabs;
     QStackedWidget *_pages;
     QList<QPointer<EditorDocument>> _documents;
+    FindReplacePanel *_findReplaceForm = nullptr;
     SlidePanel *_findReplacePanel;
     SlidePanel *_scriptActionsPanel;
 };

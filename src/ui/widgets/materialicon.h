@@ -13,12 +13,14 @@ class MaterialIcon
 public:
     enum Glyph : char16_t {
         add = 0xe145,
+        arrowBack = 0xe5c4,
         arrowCircleDown = 0xf181,
         arrowCircleUp = 0xf182,
         arrowDownward = 0xe5db,
         arrowDropDown = 0xe5c5,
         arrowDropDownCircle = 0xe5c6,
         arrowDropUp = 0xe5c7,
+        arrowForward = 0xe5c8,
         arrowUpward = 0xe5d8,
         autoFixHigh = 0xe663,
         bolt = 0xea0b,

@@ -103,6 +103,11 @@ void SlidePanel::togglePanelVisible()
     animateTo(isCompleted() ? 0.0 : 1.0);
 }
 
+void SlidePanel::setPanelOpen(bool open)
+{
+    animateTo(open ? 0.0 : 1.0);
+}
+
 void SlidePanel::onGrabberTapped()
 {
     const bool opening = isCompleted();

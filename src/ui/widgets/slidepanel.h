@@ -42,6 +42,8 @@ public:
 
     // Opens the panel when fully closed, otherwise closes it; no onToggled, grabber unchanged.
     void togglePanelVisible();
+    // Slides open or closed from wherever it is; no onToggled, grabber unchanged.
+    void setPanelOpen(bool open);
     // Follows the application's theme by itself; this sets one directly (no application).
     void setTheme(const AppThemeData &theme);
 

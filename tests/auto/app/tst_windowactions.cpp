@@ -1,0 +1,170 @@
+#include "kestrovauitest.h"
+
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "app/navigationport.h"
+#include "app/windowactions.h"
+#include "editor/editorcontroller.h"
+#include "editor/recoverystore.h"
+#include "files/filehelper.h"
+#include "files/scriptedfilepickerport.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "misc/scripteddialogport.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace kestrova;
+
+class TestWindowActions : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _data;
+    QTemporaryDir _files;
+    ScriptedDialogPort *_dialogs = nullptr;
+    ScriptedFilePickerPort *_pickers = nullptr;
+    std::unique_ptr<QMainWindow> _window;
+    WindowActions *_actions = nullptr;
+
+    EditorController &editor() { return ControllerRegistry::instance().find<EditorController>(); }
+
+    void makeDirty()
+    {
+        QCoro::waitFor(editor().newDocument());
+        QTextCursor(editor().activeDocument()->script(0).document()).insertText(QStringLiteral("draft"));
+        QVERIFY(editor().activeDocumentDirty());
+    }
+
+    // Drags `file` over the window's central widget and drops it; true when the drop was taken.
+    bool drop(const QString &file)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        data.setText(file);
+        QWidget *target = _window->centralWidget();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
+        GlobalController::staticInitialize({}, QStringLiteral("main"));
+        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
+        FileHelper::setCacheLocation(_data.path(), QStringLiteral("Kestrova"));
+        // The editor route registers the permanent editor controller.
+        NavigationPort::instance().toNamed(AppRoutes::editor);
+    }
+
+    void init()
+    {
+        _dialogs = new ScriptedDialogPort;
+        _pickers = new ScriptedFilePickerPort;
+        MiscHelper::setDialogPort(_dialogs);
+        FileHelper::setPickerPort(_pickers);
+        _window = std::make_unique<QMainWindow>();
+        _window->setCentralWidget(new QWidget);
+        _actions = new WindowActions(_window.get());
+        _window->show();
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+    }
+
+    void cleanup()
+    {
+        // Gives up whatever a test left unsaved.
+        _dialogs->answers.clear();
+        if (editor().activeDocumentDirty())
+            _dialogs->answers.append(ScriptedDialogPort::answer(true));
+        QCoro::waitFor(editor().closeDocument());
+        _window.reset();
+        FileHelper::setPickerPort(nullptr);
+        MiscHelper::setDialogPort(nullptr);
+        delete _pickers;
+        delete _dialogs;
+    }
+
+    void standardShortcutsActOnlyOnTheEditor()
+    {
+        QCOMPARE(_actions->newAction()->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(_actions->openAction()->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(_actions->saveAction()->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(_actions->saveAsAction()->shortcut(), QKeySequence(QKeySequence::SaveAs));
+        QCOMPARE(_actions->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(_actions->startPrompterAction()->shortcut(), QKeySequence(Qt::Key_F5));
+        const QList<QAction *> all{_actions->newAction(), _actions->openAction(), _actions->saveAction(),
+                                   _actions->saveAsAction(), _actions->quitAction(),
+                                   _actions->startPrompterAction()};
+        for (QAction *action : all)
+            QVERIFY(action->isEnabled());
+
+        NavigationPort::instance().toNamed(AppRoutes::settings);
+        for (QAction *action : all)
+            QVERIFY(!action->isEnabled());
+        NavigationPort::instance().back();
+        for (QAction *action : all)
+            QVERIFY(action->isEnabled());
+
+        QTest::keyClick(_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(editor().activeDocument());
+    }
+
+    void closingWithUnsavedChangesAsksAndCancelKeepsTheWindow()
+    {
+        makeDirty();
+        _dialogs->answers.append(ScriptedDialogPort::dismiss());
+        QVERIFY(!_window->close());
+        QTRY_COMPARE(_dialogs->shown.size(), 1);
+        QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Don't Save", "Cancel", "Save"}));
+        QTest::qWait(50);
+        QVERIFY(_window->isVisible());
+
+        // Quit takes the same way; Don't Save lets the window close.
+        _dialogs->answers.append(ScriptedDialogPort::pressAction(0));
+        _actions->quitAction()->trigger();
+        QTRY_VERIFY(!_window->isVisible());
+        QCOMPARE(_dialogs->shown.size(), 2);
+    }
+
+    void aCleanDocumentClosesWithoutAsking()
+    {
+        QCoro::waitFor(editor().newDocument());
+        QVERIFY(_window->close());
+        QVERIFY(_dialogs->shown.isEmpty());
+    }
+
+    void aDroppedFileIsOpenedOnTheEditorOnly()
+    {
+        const QString path = _files.filePath(QStringLiteral("dropped.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dropped words");
+        file.close();
+
+        NavigationPort::instance().toNamed(AppRoutes::settings);
+        QVERIFY(!drop(path));
+        NavigationPort::instance().back();
+        QVERIFY(drop(path));
+        QTRY_VERIFY(editor().activeDocument());
+        QCOMPARE(editor().activeDocument()->script(0).document()->toPlainText().trimmed(),
+                 QStringLiteral("Dropped words"));
+        QVERIFY(!editor().activeDocumentPath());
+    }
+};
+
+KESTROVA_UI_TEST_MAIN(TestWindowActions)
+#include "tst_windowactions.moc"
