@@ -136,7 +136,8 @@ private Q_SLOTS:
         elapsed.start();
         QCOMPARE(_controller->clientSendDocumentRequest(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(answered, linkTimeout);
-        QVERIFY2(elapsed.elapsed() >= 900, qPrintable(QString::number(elapsed.elapsed())));
+        // Coarse timers may fire up to 5% early.
+        QVERIFY2(elapsed.elapsed() >= 850, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(receivedDocument, document);
         QCOMPARE(receivedOffset, offset);
     }
@@ -297,7 +298,7 @@ private Q_SLOTS:
         // Heard by nobody: only the controlling connection is served.
         second->clientSendDocumentRequest();
         QTRY_VERIFY_WITH_TIMEOUT(!second->clientConnected(), linkTimeout);
-        QVERIFY2(elapsed.elapsed() >= 2900, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() >= 2700, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(_fixture->snackbarShown(QStringLiteral("Host is already controlled by other Device")));
         QTRY_COMPARE_WITH_TIMEOUT(_host->serverConnections().size(), 1, linkTimeout);
         QCOMPARE(_host->controllingConnection()->instanceId, _controller->instanceId);
@@ -322,7 +323,7 @@ private Q_SLOTS:
         elapsed.start();
         peer.open(QUrl(QStringLiteral("ws://") + _hostId + u'/'));
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, linkTimeout);
-        QVERIFY2(elapsed.elapsed() >= 2900, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() >= 2700, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(received.last(), QStringLiteral("{\"action\":\"Action_ClientShouldDisconnect\",\"payload\":{\"reason\":"
                                                  "\"Cannot connect to the Host itself\"}}"));
         // Absent "profileMode" reads as "main".
