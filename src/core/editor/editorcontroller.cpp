@@ -231,17 +231,23 @@ QCoro::Task<> EditorController::newDocument()
     _activate(std::move(document), std::nullopt, std::nullopt, std::nullopt);
 }
 
-QCoro::Task<> EditorController::openDocument()
+QCoro::Task<bool> EditorController::_mayOpenLocalDocument()
 {
-    const QPointer<EditorController> self(this);
     if (isRemoteEdition()) {
         // Sending a local document to the host needs the remote link.
         _isHostConnected();
-        co_return;
+        co_return false;
     }
     QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
-    const bool discard = co_await confirmation;
-    if (!self || !discard)
+    co_return co_await confirmation;
+}
+
+QCoro::Task<> EditorController::openDocument()
+{
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> allowed = _mayOpenLocalDocument();
+    const bool open = co_await allowed;
+    if (!self || !open)
         co_return;
     QCoro::Task<std::optional<QString>> picker = FileHelper::openFilePicker(
         GlobalController::supportedFileExtensions(), AppTranslations::tr(QStringLiteral("editorFileDialogOpenTitle")));
@@ -254,13 +260,9 @@ QCoro::Task<> EditorController::openDocument()
 QCoro::Task<> EditorController::openDocumentFile(QString path)
 {
     const QPointer<EditorController> self(this);
-    if (isRemoteEdition()) {
-        _isHostConnected();
-        co_return;
-    }
-    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
-    const bool discard = co_await confirmation;
-    if (!self || !discard)
+    QCoro::Task<bool> allowed = _mayOpenLocalDocument();
+    const bool open = co_await allowed;
+    if (!self || !open)
         co_return;
     _openDocument(std::nullopt, path);
 }
@@ -454,38 +456,39 @@ QCoro::Task<std::optional<QString>> EditorController::_savePickFile(std::optiona
                                                                     std::optional<QString> redirectFromSaveWithFile)
 {
     const auto tr = [](const char *key) { return AppTranslations::tr(QString::fromLatin1(key)); };
-    const QString exportName = _lastExportName.isEmpty() ? QStringLiteral("MyDocument") : _lastExportName;
-    QString extension;
-    QString defaultName;
-    QString title;
-    QString locationPrompt;
-    QString fileNameLabel;
-    if (!exportExtension) {
-        extension = QStringLiteral("kvud");
-        defaultName = QStringLiteral("MyDocument");
-        title = redirectFromSaveWithFile ? tr("editorFileDialogSaveTitle") : tr("editorFileDialogSaveAsTitle");
-        locationPrompt = tr("editorFileDialogChooseSaveLocation");
-        fileNameLabel = tr("editorFileDialogDocumentFileName");
-    } else if (*exportExtension == QLatin1String("txt")) {
+    // Each export's picker texts: extension, title, location prompt, file-name label.
+    struct ExportTexts
+    {
+        const char *extension;
+        const char *title;
+        const char *locationPrompt;
+        const char *fileNameLabel;
+    };
+    static constexpr ExportTexts exports[] = {
+        {"txt", "editorFileDialogExportTitleTXT", "editorFileDialogChooseExportLocationTXT",
+         "editorFileDialogExportFileNameTXT"},
+        {"rtf", "editorFileDialogExportTitleRTF", "editorFileDialogChooseExportLocationRTF",
+         "editorFileDialogExportFileNameRTF"},
+        {"docx", "editorFileDialogExportWordTitle", "editorFileDialogChooseExportLocationWord",
+         "editorFileDialogExportFileNameWord"},
+    };
+    QString extension = QStringLiteral("kvud");
+    QString defaultName = QStringLiteral("MyDocument");
+    QString title = redirectFromSaveWithFile ? tr("editorFileDialogSaveTitle") : tr("editorFileDialogSaveAsTitle");
+    QString locationPrompt = tr("editorFileDialogChooseSaveLocation");
+    QString fileNameLabel = tr("editorFileDialogDocumentFileName");
+    if (exportExtension) {
+        const auto found = std::find_if(std::begin(exports), std::end(exports), [&](const ExportTexts &texts) {
+            return *exportExtension == QLatin1String(texts.extension);
+        });
+        if (found == std::end(exports))
+            throw std::runtime_error("Unexpected exportExtension: " + exportExtension->toStdString());
         extension = *exportExtension;
-        defaultName = exportName;
-        title = tr("editorFileDialogExportTitleTXT");
-        locationPrompt = tr("editorFileDialogChooseExportLocationTXT");
-        fileNameLabel = tr("editorFileDialogExportFileNameTXT");
-    } else if (*exportExtension == QLatin1String("rtf")) {
-        extension = *exportExtension;
-        defaultName = exportName;
-        title = tr("editorFileDialogExportTitleRTF");
-        locationPrompt = tr("editorFileDialogChooseExportLocationRTF");
-        fileNameLabel = tr("editorFileDialogExportFileNameRTF");
-    } else if (*exportExtension == QLatin1String("docx")) {
-        extension = *exportExtension;
-        defaultName = exportName;
-        title = tr("editorFileDialogExportWordTitle");
-        locationPrompt = tr("editorFileDialogChooseExportLocationWord");
-        fileNameLabel = tr("editorFileDialogExportFileNameWord");
-    } else {
-        throw std::runtime_error("Unexpected exportExtension: " + exportExtension->toStdString());
+        if (!_lastExportName.isEmpty())
+            defaultName = _lastExportName;
+        title = tr(found->title);
+        locationPrompt = tr(found->locationPrompt);
+        fileNameLabel = tr(found->fileNameLabel);
     }
     QCoro::Task<std::optional<QString>> picker =
         FileHelper::saveFilePicker(extension, defaultName, QStringList(extension), title, redirectFromSaveWithFile,

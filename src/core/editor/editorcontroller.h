@@ -147,6 +147,8 @@ Q_SIGNALS:
 private:
     // Asks before unsaved changes are dropped; true when there are none or they may go.
     QCoro::Task<bool> _confirmDiscard(QString confirmationKey);
+    // The remote edition has no local documents; otherwise unsaved changes may be discarded.
+    QCoro::Task<bool> _mayOpenLocalDocument();
     // Runs `load`; a failure is logged and reported, and answers false.
     static bool _guardLoad(const std::function<void()> &load);
     bool _openDocument(std::optional<QString> content, std::optional<QString> path,

@@ -1,4 +1,5 @@
 #include "kestrovatest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
@@ -28,23 +29,6 @@ Q_DECLARE_METATYPE(std::optional<int64_t>)
 namespace {
 
 using Answer = ScriptedDialogPort::Answer;
-
-// The task's failure message, "" when it succeeds (waitFor would wait forever on a failure).
-QCoro::Task<QString> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return QString();
-}
-
-void run(QCoro::Task<> task)
-{
-    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -126,11 +110,7 @@ class TestEditorController : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
-        FileHelper::setCacheLocation(_data.path(), QStringLiteral("Kestrova"));
+        startHeadlessProgram(_data.path());
     }
 
     void init()

@@ -1,4 +1,5 @@
 #include "kestrovatest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -107,11 +108,7 @@ class TestEditorSession : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
-        FileHelper::setCacheLocation(_data.path(), QStringLiteral("Kestrova"));
+        startHeadlessProgram(_data.path());
     }
 
     void init()

@@ -2,6 +2,7 @@
 // the registered cursor, display properties, the toolbar (formats, text colour, sideways
 // scrolling), and bookmarks (insertion, the card, the menu, the dialog, the jump, the stored form).
 #include "kestrovauitest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -39,22 +40,6 @@
 using namespace kestrova;
 
 namespace {
-
-QCoro::Task<QString> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return QString();
-}
-
-void run(QCoro::Task<> task)
-{
-    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
 
 QString contentText(const UniversalScript &script)
 {
@@ -104,11 +89,7 @@ class TestEditorDocument : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
-        FileHelper::setCacheLocation(_data.path(), QStringLiteral("Kestrova"));
+        startHeadlessProgram(_data.path());
     }
 
     void init()

@@ -3,6 +3,7 @@
 // script's cursor and undo history, the script actions and their panel's persisted state,
 // the start and no-scripts bodies, and the developer items of the document menu.
 #include "kestrovauitest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
@@ -38,22 +39,6 @@
 using namespace kestrova;
 
 namespace {
-
-QCoro::Task<QString> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return QString();
-}
-
-void run(QCoro::Task<> task)
-{
-    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
 
 // A native document of scripts "S1".."Sn", each holding "Text of Sk".
 QByteArray nativeDocument(int scripts)
@@ -127,11 +112,7 @@ class TestEditorPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
-        FileHelper::setCacheLocation(_data.path(), QStringLiteral("Kestrova"));
+        startHeadlessProgram(_data.path());
     }
 
     void init()

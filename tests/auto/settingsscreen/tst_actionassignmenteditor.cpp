@@ -1,6 +1,7 @@
 // The action assignment sheet's flows, headless through the scripted dialog port, file
 // picker and media-key channel.
 #include "kestrovatest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -27,22 +28,6 @@ using namespace kestrova;
 namespace {
 
 using Answer = ScriptedDialogPort::Answer;
-
-QCoro::Task<QString> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return QString();
-}
-
-void run(QCoro::Task<> task)
-{
-    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
 
 const KeyboardInputCommand shiftArrowUp(LogicalKeys::arrowUp, false, true, false);
 

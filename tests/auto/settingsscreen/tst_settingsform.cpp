@@ -1,6 +1,7 @@
 // The properties form's logic at the settings, document and script levels, and the settings
 // screen's changes, each read back from a fresh read of the settings store.
 #include "kestrovatest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -20,22 +21,6 @@ using namespace kestrova;
 namespace {
 
 using C = SettingsForm::Control;
-
-QCoro::Task<QString> failureOf(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return QString();
-}
-
-void run(QCoro::Task<> task)
-{
-    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
 
 QStringList sectionTitles(const QList<SettingsForm::Section> &sections)
 {
@@ -78,10 +63,7 @@ class TestSettingsForm : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
+        startHeadlessProgram(_data.path());
     }
 
     void init()

@@ -1,6 +1,7 @@
 // The settings screen's widgets: the page reached through its route, the properties form at
 // the document level, and the action assignment sheet in its wide and narrow layouts.
 #include "kestrovauitest.h"
+#include "kestrovaprogramtest.h"
 
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
@@ -47,10 +48,7 @@ class TestSettingsPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
+        startHeadlessProgram(_data.path());
         MiscHelper::setDialogPort(&_dialogs);
     }
 

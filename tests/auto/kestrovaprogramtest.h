@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "files/filehelper.h"
+#include "i18n/apptranslations.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+#include <memory>
+
+// Shared by the tests that drive the program's controllers headless.
+namespace kestrova {
+
+// The task's failure message, "" when it succeeds (waitFor would wait forever on a failure).
+inline QCoro::Task<QString> failureOf(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return QString();
+}
+
+inline void run(QCoro::Task<> task)
+{
+    const QString failure = QCoro::waitFor(failureOf(std::move(task)));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// The program as its screens see it: the static phase in `dataDir`, the global controller,
+// en_US texts and the cache directory.
+inline void startHeadlessProgram(const QString &dataDir)
+{
+    qputenv("KESTROVA_DATA_DIR", dataDir.toUtf8());
+    GlobalController::staticInitialize({}, QStringLiteral("main"));
+    ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+    AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
+    FileHelper::setCacheLocation(dataDir, QStringLiteral("Kestrova"));
+}
+
+} // namespace kestrova
