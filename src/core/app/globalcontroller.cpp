@@ -9,6 +9,7 @@
 #include "misc/mischelper.h"
 #include "platform/desktopmediakeychannel.h"
 #include "profile/platformhelper.h"
+#include "prompter/hostprompterport.h"
 #include "remote/remotemanagerservice.h"
 #include "theme/appthemes.h"
 
@@ -223,8 +224,11 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
     changeTheme(appSettings.themeName, appSettings.themeMode, false);
 
     co_await announce(progress, QStringLiteral("Initializing Remote Connection..."));
-    ControllerRegistry::instance().putIfAbsent<RemoteManagerService>(
-        [] { return std::make_unique<RemoteManagerService>(appLogger(), appProfile().profileMode); });
+    ControllerRegistry::instance().putIfAbsent<RemoteManagerService>([] {
+        auto service = std::make_unique<RemoteManagerService>(appLogger(), appProfile().profileMode);
+        service->setPrompterPort(std::make_unique<HostPrompterPort>(*service));
+        return service;
+    });
 
     co_await announce(progress, QStringLiteral("Configuring Media Events..."));
     ControllerRegistry::instance().putIfAbsent<MediaEventService>([] {

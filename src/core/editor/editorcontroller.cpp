@@ -4,6 +4,7 @@
 #include "app/globalcontroller.h"
 #include "command/enumnames.h"
 #include "common/json.h"
+#include "editor/hostanswerwait.h"
 #include "editor/recoverystore.h"
 #include "editor/richtextcontroller.h"
 #include "editor/scripttabcontroller.h"
@@ -14,6 +15,7 @@
 #include "misc/mischelper.h"
 #include "profile/platformhelper.h"
 #include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -233,11 +235,9 @@ QCoro::Task<> EditorController::newDocument()
 
 QCoro::Task<bool> EditorController::_mayOpenLocalDocument()
 {
-    if (isRemoteEdition()) {
-        // Sending a local document to the host needs the remote link.
-        _isHostConnected();
-        co_return false;
-    }
+    // The remote edition sends the document to the host, which needs the link.
+    if (isRemoteEdition())
+        co_return _isHostConnected();
     QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
     co_return co_await confirmation;
 }
@@ -254,7 +254,10 @@ QCoro::Task<> EditorController::openDocument()
     const std::optional<QString> path = co_await picker;
     if (!self || !path)
         co_return;
-    _openDocument(std::nullopt, path);
+    if (isRemoteEdition())
+        _sendDocumentToHost(*path);
+    else
+        _openDocument(std::nullopt, path);
 }
 
 QCoro::Task<> EditorController::openDocumentFile(QString path)
@@ -264,21 +267,151 @@ QCoro::Task<> EditorController::openDocumentFile(QString path)
     const bool open = co_await allowed;
     if (!self || !open)
         co_return;
-    _openDocument(std::nullopt, path);
+    if (isRemoteEdition())
+        _sendDocumentToHost(path);
+    else
+        _openDocument(std::nullopt, path);
+}
+
+void EditorController::_sendDocumentToHost(const QString &path)
+{
+    Json payload;
+    if (!_guardLoad([&] { payload = FileHelper::readFileToPayload(path); }))
+        return;
+    RemoteManagerService &remote = _remoteManager();
+    auto *wait = new HostAnswerWait(remote, [&remote] { remote.clientRemoveRemoteSendDocumentListener(); }, this);
+    remote.remoteSendDocumentListener = [wait = QPointer<HostAnswerWait>(wait)](std::optional<QString> error) {
+        if (!wait || !wait->finish())
+            return;
+        if (error)
+            MiscHelper::showSnackbar(*error, MiscHelperSnackbarTypes::error);
+        else
+            MiscHelper::showSnackbar(
+                AppTranslations::tr(QStringLiteral("documentSendLocalDocumentToHostSuccessMessage")),
+                MiscHelperSnackbarTypes::info);
+    };
+    if (const RemoteError error = remote.clientRemoteSendDocumentRequest(payload)) {
+        wait->finish();
+        MiscHelper::showSnackbar(*error, MiscHelperSnackbarTypes::error);
+    }
 }
 
 QCoro::Task<> EditorController::openHostDocument()
 {
-    // The host's document can only be fetched over a connection to it.
-    _isHostConnected();
+    if (!_isHostConnected())
+        co_return;
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
+    RemoteManagerService &remote = _remoteManager();
+    auto *wait = new HostAnswerWait(remote, [&remote] { remote.clientRemoveDocumentListener(); }, this);
+    remote.documentListener = [self, wait = QPointer<HostAnswerWait>(wait)](std::optional<QString> json, int) {
+        if (!wait || !wait->finish() || !self)
+            return;
+        if (!json)
+            showError(QStringLiteral("editorErrorHostDocumentNotOpened"));
+        else
+            self->_openDocument(*json, std::nullopt);
+    };
+    if (const RemoteError error = remote.clientSendDocumentRequest()) {
+        wait->finish();
+        MiscHelper::showSnackbar(*error, MiscHelperSnackbarTypes::error);
+    }
+}
+
+QCoro::Task<> EditorController::startPrompterOnHost()
+{
+    if (!_isHostConnected())
+        co_return;
+    RemoteManagerService &remote = _remoteManager();
+    const QPointer<EditorController> self(this);
+    auto *wait = new HostAnswerWait(remote, [&remote] { remote.clientRemoveDocumentListener(); }, this);
+    remote.documentListener = [self, wait = QPointer<HostAnswerWait>(wait)](std::optional<QString> json,
+                                                                          int editorCursorOffset) {
+        if (!wait || !wait->finish() || !self)
+            return;
+        if (!json) {
+            showError(QStringLiteral("editorErrorHostDocumentNotOpened"));
+            return;
+        }
+        std::unique_ptr<UniversalDocument> document;
+        if (!self->_guardLoad([&] {
+                const QByteArray text = json->toUtf8();
+                document = std::make_unique<UniversalDocument>(
+                    UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+            }))
+            return;
+        const AppSettings &settings = self->globalController().appSettings;
+        for (int i = 0; i < document->scriptCount(); ++i) {
+            Properties &properties = *document->script(i).properties();
+            if (settings.overridePrompterDisplay == true)
+                properties.setSectionPrompterDisplayValues(*settings.properties);
+            if (settings.overridePrompterControl == true) {
+                properties.setPrompterInitialSpeedIndex(settings.properties->prompterInitialSpeedIndex().value);
+                properties.setPrompterInitialScrollPaused(settings.properties->prompterInitialScrollPaused().value);
+            }
+        }
+        // Connected to the host, the prompter opens in the controller role.
+        self->startPrompter(document.get(), editorCursorOffset);
+    };
+    if (const RemoteError error = remote.clientSendDocumentRequest()) {
+        wait->finish();
+        MiscHelper::showSnackbar(*error, MiscHelperSnackbarTypes::error);
+    }
     co_return;
+}
+
+QCoro::Task<std::optional<QString>> EditorController::openDocumentFromRemote(Json payload)
+{
+    const QString failed = AppTranslations::tr(QStringLiteral("documentSendLocalDocumentToHostFailedMessage"));
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return failed;
+    const std::optional<QString> remotePath =
+        payload.contains("path") && payload.at("path").is_string()
+            ? std::optional<QString>(fromStd(payload.at("path").get<std::string>()))
+            : std::nullopt;
+    QCoro::Task<QString> writing = FileHelper::writeFileFromPayload(std::move(payload), true);
+    const QString cachePath = co_await writing;
+    if (!self || !_openDocument(std::nullopt, cachePath, remotePath))
+        co_return failed;
+    co_return std::nullopt;
 }
 
 bool EditorController::_isHostConnected()
 {
-    // This device does not connect to hosts yet, so it never is.
+    auto &registry = ControllerRegistry::instance();
+    if (registry.isRegistered<RemoteManagerService>() && registry.find<RemoteManagerService>().clientConnected())
+        return true;
     showError(QStringLiteral("editorErrorHostDocumentNotConnected"));
     return false;
+}
+
+RemoteManagerService &EditorController::_remoteManager() const
+{
+    return ControllerRegistry::instance().find<RemoteManagerService>();
+}
+
+void EditorController::_sendSavedDocumentBack()
+{
+    if (!_remotePath || !_remoteCachePath || !_activeDocumentPath)
+        return;
+    auto &registry = ControllerRegistry::instance();
+    if (!registry.isRegistered<RemoteManagerService>())
+        return;
+    try {
+        Json payload = FileHelper::readFileToPayload(*_activeDocumentPath);
+        payload["path"] = toStd(*_remotePath);
+        registry.find<RemoteManagerService>().serverSaveRemoteRemoteDocumentRequest(payload);
+    } catch (const std::exception &error) {
+        if (GlobalController::isLoggerReady())
+            GlobalController::appLogger().e(QStringLiteral("EditorController _sendSavedDocumentBack: ")
+                                            + QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<> EditorController::loadDemoDocument(bool templateOnly)
@@ -511,6 +644,7 @@ QCoro::Task<> EditorController::_saveDocument(QString path)
                 return;
             self->_resetActiveDocument(self->_remoteCachePath, nullptr, path, self->_remotePath, true);
             self->update();
+            self->_sendSavedDocumentBack();
         };
         QCoro::Task<> save = FileHelper::saveFile(path, text, std::nullopt, std::nullopt, afterSave);
         co_await save;

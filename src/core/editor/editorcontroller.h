@@ -21,6 +21,7 @@ namespace kestrova {
 
 class GlobalController;
 class RecoveryStore;
+class RemoteManagerService;
 class RichTextController;
 class ScriptTabController;
 
@@ -79,6 +80,11 @@ public:
     QCoro::Task<> openDocumentFile(QString path);
     // Fetches the document open on the connected host.
     QCoro::Task<> openHostDocument();
+    // On a host: opens a file a controller sent ({"path", "name", "bytes"}) from the cache;
+    // none when it opened, else the error text for the controller.
+    QCoro::Task<std::optional<QString>> openDocumentFromRemote(Json payload);
+    // Remote edition: fetches the host's document and runs its prompter from this device.
+    QCoro::Task<> startPrompterOnHost();
     QCoro::Task<> loadDemoDocument(bool templateOnly = false);
     // Opens the hidden demo without asking and runs it in the prompter.
     void launchEaster();
@@ -174,6 +180,11 @@ private:
     // Searches findText afresh, highlights the first match and tells the form.
     void _findFromStart();
     bool _isHostConnected();
+    RemoteManagerService &_remoteManager() const;
+    // Remote edition: sends the file at `path` to be opened on the host.
+    void _sendDocumentToHost(const QString &path);
+    // A saved document that came from a controller goes back to where it came from.
+    void _sendSavedDocumentBack();
     QCoro::Task<std::optional<QString>> _savePickFile(std::optional<QString> exportExtension,
                                                       std::optional<QString> redirectFromSaveWithFile);
     QCoro::Task<> _saveDocument(QString path);

@@ -1,5 +1,6 @@
 #include "prompter/promptercontroller.h"
 
+#include "app/asynchelper.h"
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
@@ -16,10 +17,13 @@
 #include "misc/mischelper.h"
 #include "platform/screenwakelock.h"
 #include "profile/platformhelper.h"
+#include "prompter/controllerprompterinterface.h"
 #include "prompter/frameticker.h"
+#include "prompter/hostprompterinterface.h"
 #include "prompter/prompterscrollview.h"
 #include "prompter/standaloneprompterinterface.h"
 #include "properties/properties.h"
+#include "remote/remotemanagerservice.h"
 #include "settings/appsettings.h"
 
 #include <QCoro/QCoroTimer>
@@ -153,6 +157,47 @@ void PrompterController::setPrompterInterface(std::unique_ptr<PrompterInterface>
     _prompterInterface = std::move(prompterInterface);
 }
 
+void PrompterController::attachRemoteRole(RemoteManagerService &remoteManager)
+{
+    _remoteManager = &remoteManager;
+    const auto whenBroken = [this](bool broken) {
+        if (broken)
+            _onBrokenLink();
+    };
+    switch (_prompterMode) {
+    case PrompterModes::standAlone:
+        break;
+    case PrompterModes::controller:
+        _linkWatch.append(connect(&remoteManager, &RemoteManagerService::clientConnectedChanged, this,
+                                  [whenBroken](bool connected) { whenBroken(!connected); }));
+        setPrompterInterface(std::make_unique<ControllerPrompterInterface>(*this, remoteManager));
+        break;
+    case PrompterModes::host:
+        _linkWatch.append(connect(&remoteManager, &RemoteManagerService::serverActivatedChanged, this,
+                                  [whenBroken](bool activated) { whenBroken(!activated); }));
+        _linkWatch.append(connect(&remoteManager, &RemoteManagerService::serverConnectionsChanged, this,
+                                  [this, whenBroken] {
+                                      whenBroken(_remoteManager && _remoteManager->serverConnections().isEmpty());
+                                  }));
+        setPrompterInterface(std::make_unique<HostPrompterInterface>(*this, remoteManager));
+        break;
+    }
+}
+
+RemoteManagerService *PrompterController::remoteManager() const
+{
+    return _remoteManager;
+}
+
+void PrompterController::_onBrokenLink()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(_linkWatch))
+        disconnect(connection);
+    _linkWatch.clear();
+    errorMessage = AppTranslations::tr(QStringLiteral("prompterErrorBrokenConnection"));
+    _closePrompter(Json());
+}
+
 int PrompterController::activeScriptIndex() const
 {
     return _universalDocument->activeScriptIndexInRange().value_or(-1);
@@ -239,6 +284,7 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
     const double scrollableWidth = viewSize.width() - (viewLeftMargin + viewRightMargin + viewCueMarkerSize);
 
     // From here on nothing fails.
+    _laidOutViewSize = _localViewSize;
     _universalDocument->setActiveScriptIndex(scriptIndex);
     if (!scriptStates.contains(scriptIndex))
         scriptStates.insert(scriptIndex, ScriptState(initialScrollPaused, initialSpeedIndex));
@@ -960,11 +1006,18 @@ std::unique_ptr<PrompterController> PrompterController::fromRouteArguments(const
     const int editorCursorOffset = arguments.value(QStringLiteral("editorCursorOffset"), 0).toInt();
     const FullScreenMode fullScreenMode =
         enumFromName(arguments.value(QStringLiteral("fullScreenMode")).toString(), FullScreenMode::no);
-    // The remote roles join when the remote link is built; until then a device is host or alone.
-    const PrompterModes mode =
-        arguments.value(QStringLiteral("hostMode")).toBool() ? PrompterModes::host : PrompterModes::standAlone;
+    auto &registry = ControllerRegistry::instance();
+    RemoteManagerService *remoteManager =
+        registry.isRegistered<RemoteManagerService>() ? &registry.find<RemoteManagerService>() : nullptr;
+    PrompterModes mode = PrompterModes::standAlone;
+    if (remoteManager && arguments.value(QStringLiteral("hostMode")).toBool())
+        mode = PrompterModes::host;
+    else if (remoteManager && remoteManager->clientConnected())
+        mode = PrompterModes::controller;
     auto controller = std::make_unique<PrompterController>(std::move(document), std::move(assignedInputs), mode,
                                                            editorCursorOffset, fullScreenMode);
+    if (mode != PrompterModes::standAlone)
+        controller->attachRemoteRole(*remoteManager);
     controller->isLandscape = PlatformHelper::isLandscape();
     // Leaving the route closes the controller; queued, so no action is on the stack when it goes.
     connect(controller.get(), &PrompterController::closeRequested, &NavigationPort::instance(), [] {
@@ -1035,7 +1088,6 @@ QCoro::Task<> PrompterController::configure()
         co_await _configureFullScreenMode(true);
         if (!self || closing)
             co_return;
-        _laidOutViewSize = _localViewSize;
         // A document without an active script, or one out of range, starts on its first.
         int index = activeScriptIndex();
         if (index < 0 || index >= scriptCount())
@@ -1052,6 +1104,12 @@ QCoro::Task<> PrompterController::configure()
         co_await configure();
         break;
     }
+    case PrompterModes::controller:
+    case PrompterModes::host: {
+        QCoro::Task<> settingUp = _prompterInterface->remoteSetup();
+        co_await settingUp;
+        break;
+    }
     default:
         throw std::runtime_error("Unexpected prompterMode: " + std::string(enumName(_prompterMode)));
     }
@@ -1061,7 +1119,7 @@ void PrompterController::restart()
 {
     configureState = ConfigureStates::loading;
     updateMarkDirty();
-    _runDetached(configure());
+    AsyncHelper::detach(configure());
 }
 
 void PrompterController::didChangeMetrics(const QSizeF &size)
@@ -1084,7 +1142,7 @@ void PrompterController::onScreenResized(const std::function<void()> &callback)
     if (configureState == ConfigureStates::screenResized)
         return;
     configureState = ConfigureStates::screenResized;
-    _runDetached(configure());
+    AsyncHelper::detach(configure());
     if (callback)
         callback();
 }
@@ -1097,13 +1155,13 @@ void PrompterController::onClose()
     if (_prompterMode != PrompterModes::host && !calledFromInterface)
         _prompterInterface->processInput(_getDefaultCloseCommand());
     if (mediaEventService && _prompterMode != PrompterModes::host) {
-        _runDetached(_stopListeningToMediaKeys(mediaEventService));
+        AsyncHelper::detach(_stopListeningToMediaKeys(mediaEventService));
         mediaEventService = nullptr;
     }
     if (_ticker && _ticker->isTicking())
         _ticker->stop();
     // Leaving the frame mode completes at once: the window is restored synchronously.
-    _runDetached(_configureFullScreenMode(false));
+    AsyncHelper::detach(_configureFullScreenMode(false));
     _syncEditorCursorOffset();
     _prompterInterface->cleanup();
     setTicker(nullptr);
@@ -1145,6 +1203,10 @@ void PrompterController::_syncEditorCursorOffset()
     if (_prompterMode == PrompterModes::controller
         && GlobalController::appProfile().profileMode == ProfileModes::remote)
         return;
+    // A main edition controlling this host keeps its own editor in step instead.
+    if (_prompterMode == PrompterModes::host && _remoteManager && !_remoteManager->serverConnections().isEmpty()
+        && _remoteManager->serverConnections().first()->profileMode == profileModeName(ProfileModes::main))
+        return;
     const double pos = scriptState().pos;
     std::optional<int> offset;
     for (qsizetype i = 0; i < lines.size() && !offset; ++i) {
@@ -1166,18 +1228,6 @@ void PrompterController::_syncEditorCursorOffset()
              + QStringLiteral(", offset: ") + QString::number(offset.value_or(0)) + QStringLiteral(", "));
     if (editorCursorSync)
         editorCursorSync(activeScriptIndex(), offset.value_or(0));
-}
-
-void PrompterController::_runDetached(QCoro::Task<> task)
-{
-    // Eager tasks: the step has run up to its first wait; errors end in the unhandled-error log.
-    [](QCoro::Task<> running) -> QCoro::Task<> {
-        try {
-            co_await std::move(running);
-        } catch (const std::exception &error) {
-            GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
-        }
-    }(std::move(task));
 }
 
 } // namespace kestrova

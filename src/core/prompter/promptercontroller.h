@@ -24,6 +24,7 @@
 #include <QMarginsF>
 #include <QPointF>
 #include <QMatrix4x4>
+#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
@@ -45,6 +46,7 @@ class MediaEventService;
 class Properties;
 class PrompterInterface;
 class PrompterScrollView;
+class RemoteManagerService;
 class UniversalDocument;
 class UniversalScript;
 
@@ -85,6 +87,11 @@ public:
     // The role object; the standalone role is the default.
     void setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface);
     PrompterInterface &prompterInterface() const { return *_prompterInterface; }
+    // The host or controller role over the remote link, watching it for a break; the
+    // standalone role needs none.
+    void attachRemoteRole(RemoteManagerService &remoteManager);
+    // The link of the remote roles, null when standalone.
+    RemoteManagerService *remoteManager() const;
     void setHostDeviceSize(double width, double height);
 
     // --- Layout ---------------------------------------------------------------------
@@ -202,6 +209,8 @@ public:
     // The screen-resize step; `callback` tells the peer in the remote roles.
     void onScreenResized(const std::function<void()> &callback = {});
     void onClose() override;
+    // Enters (or leaves) the frame mode on a desktop; the controller role never does.
+    QCoro::Task<> _configureFullScreenMode(bool enter);
 
     std::optional<QString> errorMessage;
     // The media-key service while this prompter listens to it.
@@ -259,11 +268,10 @@ private:
     void _toScript(const Json &parameters);
     void _goToBookmark(int index);
 
-    QCoro::Task<> _configureFullScreenMode(bool enter);
     QCoro::Task<> _listenToMediaKeys();
     static QCoro::Task<> _stopListeningToMediaKeys(MediaEventService *service);
     void _syncEditorCursorOffset();
-    static void _runDetached(QCoro::Task<> task);
+    void _onBrokenLink();
 
     std::unique_ptr<UniversalDocument> _universalDocument;
     AssignedInputs _assignedInputs;
@@ -271,6 +279,8 @@ private:
     const int _editorCursorOffset;
     const FullScreenMode _fullScreenMode;
     std::unique_ptr<PrompterInterface> _prompterInterface;
+    QPointer<RemoteManagerService> _remoteManager;
+    QList<QMetaObject::Connection> _linkWatch;
     std::unique_ptr<UniversalScript> _layoutScript;
     FrameTicker *_ticker = nullptr;
     bool _holdsWakeLock = false;

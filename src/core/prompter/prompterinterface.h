@@ -4,6 +4,8 @@
 #include "command/prompteractions.h"
 #include "common/json.h"
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace kestrova {
@@ -25,6 +27,8 @@ public:
     virtual void cleanup() = 0;
     // The prompter's window changed size.
     virtual void onScreenResized() = 0;
+    // The set-up step while loading in the remote roles; the standalone role lays out by itself.
+    virtual QCoro::Task<> remoteSetup() { co_return; }
 };
 
 } // namespace kestrova

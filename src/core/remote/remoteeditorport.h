@@ -9,9 +9,8 @@
 
 namespace kestrova {
 
-// What the host's remote link asks of the editor. The defaults answer from the registered
-// editor controller and refuse documents sent by a controller; the editor installs its own
-// port on the remote manager service to open them.
+// What the host's remote link asks of the editor. The defaults have no document and refuse
+// documents sent by a controller; the editor installs its own port on the remote manager service.
 class RemoteEditorPort
 {
 public:

@@ -25,8 +25,9 @@ struct RemoteLinkConfig
     // A request head that takes longer than this to arrive is dropped.
     ms requestHeadTimeout{10000};
 
-    static constexpr int firstPort = 9060;
-    static constexpr int lastPort = 9070;
+    // Tried in order; a kiosk host may pin one port.
+    int firstPort = 9060;
+    int lastPort = 9070;
     // Frames and messages above this are refused before their payload is read.
     std::uint64_t maxIncomingSize = 64ull * 1024 * 1024;
     // An HTTP request head above this is answered 431 and dropped.

@@ -461,8 +461,9 @@ void RemoteManagerService::_handleServerPrompterCommand(const QString &data)
         _prompterPort->setupPrompter(ClientRequestSetupCommand::fromJson(command));
         return;
     }
-    if (serverPrompterCommandListener)
-        serverPrompterCommandListener(data);
+    // A copy: handling a command may close the prompter, which removes its listener.
+    if (const ServerPrompterCommandListener listener = serverPrompterCommandListener)
+        listener(data);
 }
 
 QCoro::Task<> RemoteManagerService::_handleClientMessage(QPointer<RemoteClient> client, QString text)
@@ -501,13 +502,14 @@ QCoro::Task<> RemoteManagerService::_handleClientMessage(QPointer<RemoteClient> 
             else
                 MiscHelper::showSnackbar(reason, MiscHelperSnackbarTypes::error);
         } else if (action == RemoteActions::documentResponse) {
-            if (documentListener) {
+            // Copies: a listener may remove itself while it runs.
+            if (const DocumentListener listener = documentListener) {
                 const std::optional<QString> jsonDocument = message.optionalString("jsonDocument");
-                documentListener(jsonDocument, message.intValue("editorCursorOffset"));
+                listener(jsonDocument, message.intValue("editorCursorOffset"));
             }
         } else if (action == RemoteActions::remoteSendDocumentResponse) {
-            if (remoteSendDocumentListener)
-                remoteSendDocumentListener(message.optionalString("errorMessage"));
+            if (const RemoteSendDocumentListener listener = remoteSendDocumentListener)
+                listener(message.optionalString("errorMessage"));
         } else if (action == RemoteActions::serverSaveRemoteDocumentRequest) {
             // Only a path this controller sent may be written: never one the host names.
             if (_sentPaths.contains(message.stringValue("path"))) {

@@ -45,7 +45,7 @@ QCoro::Task<std::pair<QString, RemoteError>> RemoteSocketServer::activate(
     const QHostAddress hostAddress(address);
     QString hostId;
     RemoteError failure;
-    for (int port = RemoteLinkConfig::firstPort; port <= RemoteLinkConfig::lastPort; ++port) {
+    for (int port = config.firstPort; port <= config.lastPort; ++port) {
         _start(hostAddress, port);
         co_await QCoro::sleepFor(config.startCheckDelay);
         co_await QCoro::sleepFor(config.startSettleDelay);

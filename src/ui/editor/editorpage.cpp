@@ -1,6 +1,7 @@
 #include "editor/editorpage.h"
 
 #include "app/asynchelper.h"
+#include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "editor/documenttitle.h"
 #include "editor/editorcontroller.h"
@@ -9,6 +10,7 @@
 #include "editor/editorscriptcontent.h"
 #include "editor/scripttabbar.h"
 #include "i18n/apptranslations.h"
+#include "remote/remotemanagerservice.h"
 #include "shell/appscaffold.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
@@ -35,8 +37,6 @@ QString translated(const char *key)
     return AppTranslations::tr(QString::fromLatin1(key));
 }
 
-using Operation = std::function<QCoro::Task<>(EditorController &)>;
-
 } // namespace
 
 EditorPage::EditorPage(EditorController &controller, GlobalController &global, const AppProfile &profile,
@@ -54,6 +54,10 @@ EditorPage::EditorPage(EditorController &controller, GlobalController &global, c
     // Developer mode and the theme live in the global controller.
     global.watch(this, [this] { rebuild(); });
     connect(&global, &GlobalController::themeChanged, this, &EditorPage::rebuild);
+    // Some actions show whether this device is connected to a host.
+    if (ControllerRegistry::instance().isRegistered<RemoteManagerService>())
+        connect(&ControllerRegistry::instance().find<RemoteManagerService>(),
+                &RemoteManagerService::clientConnectedChanged, this, &EditorPage::rebuild);
     rebuild();
 }
 
@@ -116,10 +120,11 @@ void EditorPage::rebuild()
 QWidget *EditorPage::buildBody()
 {
     UniversalDocument *document = _controller->activeDocument();
-    // The remote edition's body (send a document to the host, start its prompter) comes
-    // with the remote link; it never shows an editor.
-    if (_profile.profileMode == ProfileModes::remote)
-        return new QWidget;
+    // The remote edition never shows an editor, whatever document was sent.
+    if (_profile.profileMode == ProfileModes::remote) {
+        delete _scriptContent;
+        return buildRemoteBody();
+    }
     if (!document) {
         delete _scriptContent;
         return buildStartBody();
@@ -332,27 +337,44 @@ QToolButton *EditorPage::iconButton(int glyph, const QString &tooltip, QWidget *
 
 QWidget *EditorPage::buildStartBody()
 {
+    return buildButtonsBody(MaterialIcon::edit,
+                            {{MaterialIcon::add, "editorCreate", [](EditorController &c) { return c.newDocument(); }},
+                             {MaterialIcon::folderOpen, "editorOpen",
+                              [](EditorController &c) { return c.openDocument(); }},
+                             {MaterialIcon::fileDownloadOff, "editorOpenHost",
+                              [](EditorController &c) { return c.openHostDocument(); }},
+                             {MaterialIcon::autoFixHigh, "editorLoadDemo",
+                              [](EditorController &c) { return c.loadDemoDocument(); }}});
+}
+
+QWidget *EditorPage::buildRemoteBody()
+{
+    return buildButtonsBody(MaterialIcon::insertDriveFile,
+                            {{MaterialIcon::send, "documentSendLocalDocumentToHost",
+                              [](EditorController &c) { return c.openDocument(); }},
+                             {MaterialIcon::bolt, "documentStartPrompterOnHost",
+                              [](EditorController &c) { return c.startPrompterOnHost(); }}});
+}
+
+QWidget *EditorPage::buildButtonsBody(int icon, const QList<BodyButton> &entries)
+{
     auto *scroll = transparentScrollArea(nullptr);
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(largeIcon(MaterialIcon::edit, content), 0, Qt::AlignHCenter);
+    column->addWidget(largeIcon(icon, content), 0, Qt::AlignHCenter);
     auto *buttons = new QWidget(content);
     auto *buttonColumn = new QVBoxLayout(buttons);
     buttonColumn->setContentsMargins(0, 0, 0, 0);
     buttonColumn->setSpacing(16);
-    auto button = [this, buttons, buttonColumn](MaterialIcon::Glyph icon, const char *key, Operation operation) {
-        auto *action = raisedButton(icon, translated(key), {}, buttons);
-        action->setObjectName(QString::fromLatin1(key));
-        connect(action, &QPushButton::clicked, this, [this, operation] { act(operation); });
+    for (const BodyButton &entry : entries) {
+        auto *action = raisedButton(entry.icon, translated(entry.key), {}, buttons);
+        action->setObjectName(QString::fromLatin1(entry.key));
+        connect(action, &QPushButton::clicked, this, [this, operation = entry.operation] { act(operation); });
         buttonColumn->addWidget(action);
-    };
-    button(MaterialIcon::add, "editorCreate", [](EditorController &c) { return c.newDocument(); });
-    button(MaterialIcon::folderOpen, "editorOpen", [](EditorController &c) { return c.openDocument(); });
-    button(MaterialIcon::fileDownloadOff, "editorOpenHost", [](EditorController &c) { return c.openHostDocument(); });
-    button(MaterialIcon::autoFixHigh, "editorLoadDemo", [](EditorController &c) { return c.loadDemoDocument(); });
+    }
     // Equal widths: the column is as wide as its widest button.
     buttons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(buttons, 0, Qt::AlignHCenter);

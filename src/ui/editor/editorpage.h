@@ -54,7 +54,18 @@ private:
     QList<QWidget *> buildActions(bool wide);
     EditorMenu *buildDocumentMenu(QWidget *button);
     QWidget *buildScriptBar();
+    using Operation = std::function<QCoro::Task<>(EditorController &)>;
+    struct BodyButton
+    {
+        int icon;
+        const char *key;
+        Operation operation;
+    };
     QWidget *buildStartBody();
+    // Remote edition: send a document to the host, start the prompter on it.
+    QWidget *buildRemoteBody();
+    // A large icon above a column of raised buttons of equal width.
+    QWidget *buildButtonsBody(int icon, const QList<BodyButton> &entries);
     QWidget *buildNoScriptsBody();
     QWidget *largeIcon(int glyph, QWidget *parent) const;
     QPushButton *raisedButton(int glyph, const QString &text, const QString &tooltip, QWidget *parent) const;

@@ -5,6 +5,7 @@
 #include "i18n/apptranslations.h"
 #include "prompter/prompterbusyindicator.h"
 #include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
 #include "shell/appscaffold.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
@@ -46,8 +47,9 @@ PrompterLoadingView::PrompterLoadingView(PrompterController &controller, GlobalC
             break;
         case PrompterModes::controller:
             _visual = new PrompterBusyIndicator(PrompterBusyIndicator::Kind::wave, visualSize, textColor);
-            // The host the user connected to comes with the remote link.
-            message = AppTranslations::tr(QStringLiteral("prompterControllerConnectingMessage"), {QString()});
+            message = AppTranslations::tr(QStringLiteral("prompterControllerConnectingMessage"),
+                                          {controller.remoteManager() ? controller.remoteManager()->clientHostId()
+                                                                      : QString()});
             break;
         case PrompterModes::host:
             _visual = new PrompterBusyIndicator(PrompterBusyIndicator::Kind::wave, visualSize, textColor);

@@ -1,0 +1,216 @@
+#include "prompter/controllerprompterinterface.h"
+
+#include "app/asynchelper.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "command/clienteventcommand.h"
+#include "command/clientrequestchangescriptcommand.h"
+#include "command/clientrequestsetupcommand.h"
+#include "command/enumnames.h"
+#include "command/servereventcommand.h"
+#include "command/serverresponsechangescriptcommand.h"
+#include "command/serverresponsedimensioncommand.h"
+#include "document/universaldocument.h"
+#include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace kestrova {
+
+namespace {
+
+// The pause before asking for a script and before telling the host this side is ready.
+constexpr std::chrono::milliseconds changeScriptDelay{250};
+
+bool changesScript(std::optional<PrompterActions> action)
+{
+    return action == PrompterActions::previousScript || action == PrompterActions::nextScript
+        || action == PrompterActions::toScriptWithParameter;
+}
+
+} // namespace
+
+ControllerPrompterInterface::ControllerPrompterInterface(PrompterController &controller,
+                                                         RemoteManagerService &remoteManager)
+    : _controller(controller),
+      _remoteManager(remoteManager)
+{
+    _remoteManager.clientAddPrompterCommandListener(
+        [this](QString data) { return _onCommand(std::move(data)); },
+        [this](bool isPaused, int speedIndex, bool isMoveDownward, double pos) {
+            _onTickValues(isPaused, speedIndex, isMoveDownward, pos);
+        });
+}
+
+ControllerPrompterInterface::~ControllerPrompterInterface()
+{
+    // A prompter dropped without closing must not leave its listeners behind.
+    if (!_cleanedUp)
+        cleanup();
+}
+
+std::optional<PrompterActions> ControllerPrompterInterface::processInput(const BaseCommand &command)
+{
+    // Navigation needs this device's layout; everything else moves the host, whose values come back.
+    static const QList<PrompterActions> performedHere{
+        PrompterActions::close,        PrompterActions::previousBookmark, PrompterActions::nextBookmark,
+        PrompterActions::toBookmarkWithParameter, PrompterActions::previousScript, PrompterActions::nextScript,
+        PrompterActions::toScriptWithParameter};
+    const std::optional<PrompterActions> performed = _controller.processInput(command, performedHere);
+    // A change of script reaches the host as its own request.
+    if (!changesScript(performed) && _remoteManager.clientConnected())
+        _send(command);
+    return performed;
+}
+
+void ControllerPrompterInterface::toScript(int index)
+{
+    if (!_remoteManager.clientConnected() || index == _controller.activeScriptIndex() || index < 0
+        || index >= _controller.scriptCount())
+        return;
+    if (_controller.configureState != ConfigureStates::loading) {
+        _controller.configureState = ConfigureStates::loading;
+        _controller.updateMarkDirty();
+    }
+    AsyncHelper::detach(_requestChangeScript(index));
+}
+
+void ControllerPrompterInterface::jumpToPosition(double pos)
+{
+    _controller.jumpToPosition(pos);
+}
+
+void ControllerPrompterInterface::syncTickValues(bool, int, bool, double)
+{
+}
+
+Json ControllerPrompterInterface::setupScript(int index, const std::optional<Json> &setupScriptResult)
+{
+    return _controller.setupScript(index, setupScriptResult);
+}
+
+void ControllerPrompterInterface::cleanup()
+{
+    _cleanedUp = true;
+    _remoteManager.clientRemovePrompterCommandListener();
+}
+
+void ControllerPrompterInterface::onScreenResized()
+{
+    _controller.onScreenResized([this] {
+        if (_remoteManager.clientConnected())
+            _send(ClientEventCommand(ClientEvents::prompterScreenResized));
+    });
+}
+
+QCoro::Task<> ControllerPrompterInterface::remoteSetup()
+{
+    const QPointer<PrompterController> controller(&_controller);
+    co_await QCoro::sleepFor(PrompterController::setupDelay);
+    // The role lives as long as its prompter.
+    if (!controller || controller->closing || !_remoteManager.clientConnected())
+        co_return;
+    _send(ClientRequestSetupCommand(dumpJsonQ(controller->universalDocument().toJson()),
+                                    controller->editorCursorOffset(),
+                                    QString::fromUtf8(enumName(controller->fullScreenMode()))));
+}
+
+void ControllerPrompterInterface::applyServerDimension(double width, double height)
+{
+    _controller.setHostDeviceSize(width, height);
+    int index = _controller.activeScriptIndex();
+    // A document naming no script starts on its first, as it does alone.
+    if (index < 0 || index >= _controller.scriptCount())
+        index = 0;
+    // With no active script the request goes out even for the script already shown.
+    _controller.resetActiveScriptIndex();
+    toScript(index);
+}
+
+QCoro::Task<> ControllerPrompterInterface::changeScript(ServerResponseChangeScriptCommand response)
+{
+    const QPointer<PrompterController> controller(&_controller);
+    const Json &received = response.setupScriptResult();
+    const Json own = setupScript(response.scriptIndex(), received);
+    auto &registry = ControllerRegistry::instance();
+    if (registry.isRegistered<GlobalController>()) {
+        registry.find<GlobalController>().diagnostics["lastPrompterDiag"] =
+            Json{{"host", received.at("diag")}, {"controller", own.at("diag")}};
+    }
+    co_await QCoro::sleepFor(changeScriptDelay);
+    if (!controller || controller->closing)
+        co_return;
+    controller->configureState = ConfigureStates::start;
+    AsyncHelper::detach(controller->configure());
+    if (_remoteManager.clientConnected())
+        _send(ClientEventCommand(ClientEvents::prompterReady));
+}
+
+QCoro::Task<> ControllerPrompterInterface::_requestChangeScript(int index)
+{
+    const QPointer<PrompterController> controller(&_controller);
+    co_await QCoro::sleepFor(changeScriptDelay);
+    if (controller && !controller->closing && _remoteManager.clientConnected())
+        _send(ClientRequestChangeScriptCommand(index));
+}
+
+void ControllerPrompterInterface::_send(const BaseCommand &command)
+{
+    // Unsent while the link is down; the broken-link close follows.
+    static_cast<void>(_remoteManager.clientSendCommand(dumpJsonQ(command.toJson())));
+}
+
+QCoro::Task<> ControllerPrompterInterface::_onCommand(QString data)
+{
+    const BaseCommand command = BaseCommand::fromJson(parseJson(data));
+    switch (command.type()) {
+    case CommandTypes::serverResponseDimension: {
+        const auto dimension = *command.as<ServerResponseDimensionCommand>();
+        applyServerDimension(dimension.deviceWidth(), dimension.deviceHeight());
+        break;
+    }
+    case CommandTypes::serverResponseChangeScript: {
+        QCoro::Task<> changing = changeScript(*command.as<ServerResponseChangeScriptCommand>());
+        co_await changing;
+        break;
+    }
+    case CommandTypes::serverEvent:
+        switch (command.as<ServerEventCommand>()->serverEvent()) {
+        case ServerEvents::prompterManuallyClosed:
+            _remoteManager.closePrompterIfOpened();
+            break;
+        case ServerEvents::prompterScreenResized:
+            _controller.configureState = ConfigureStates::screenResized;
+            AsyncHelper::detach(_controller.configure());
+            break;
+        case ServerEvents::unknown:
+            break;
+        }
+        break;
+    default:
+        throw std::runtime_error("Unexpected type: " + std::string(enumName(command.type())));
+    }
+}
+
+void ControllerPrompterInterface::_onTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos)
+{
+    if (!_controller.isScriptStateReady())
+        return;
+    ScriptState &state = _controller.scriptState();
+    if (state.isPaused != isPaused) {
+        static const QStringList groups{PrompterController::widgetIdTogglePauseButtonDirty};
+        _controller.updateMarkDirty(groups);
+    }
+    state.isPaused = isPaused;
+    state.speedIndex = speedIndex;
+    state.isMoveDownward = isMoveDownward;
+    state.pos = pos;
+}
+
+} // namespace kestrova

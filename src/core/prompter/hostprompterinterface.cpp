@@ -1,0 +1,161 @@
+#include "prompter/hostprompterinterface.h"
+
+#include "app/asynchelper.h"
+#include "command/clienteventcommand.h"
+#include "command/clientrequestchangescriptcommand.h"
+#include "command/clientrequestsetupcommand.h"
+#include "command/enumnames.h"
+#include "command/servereventcommand.h"
+#include "command/serverresponsechangescriptcommand.h"
+#include "command/serverresponsedimensioncommand.h"
+#include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <stdexcept>
+#include <string>
+
+namespace kestrova {
+
+HostPrompterInterface::HostPrompterInterface(PrompterController &controller, RemoteManagerService &remoteManager)
+    : _controller(controller),
+      _remoteManager(remoteManager)
+{
+    _remoteManager.serverPrompterCommandListener = [this](const QString &data) { _onCommand(data); };
+}
+
+HostPrompterInterface::~HostPrompterInterface()
+{
+    // A prompter dropped without closing must not leave its listener behind.
+    if (!_cleanedUp)
+        cleanup();
+}
+
+QCoro::Task<> HostPrompterInterface::setupPrompter(ClientRequestSetupCommand request,
+                                                   RemoteManagerService &remoteManager)
+{
+    if (remoteManager.closePrompterIfOpened())
+        co_await QCoro::sleepFor(PrompterController::setupDelay);
+    PrompterController::navigate(request.editorCursorOffset(), request.fullScreenMode(), true,
+                                 request.universalDocument());
+}
+
+std::optional<PrompterActions> HostPrompterInterface::processInput(const BaseCommand &command)
+{
+    static const QList<PrompterActions> performedHere{PrompterActions::close};
+    const std::optional<PrompterActions> performed = _controller.processInput(command, performedHere);
+    if (performed == PrompterActions::close && _controllerRegistered())
+        _send(ServerEventCommand(ServerEvents::prompterManuallyClosed));
+    return performed;
+}
+
+void HostPrompterInterface::toScript(int)
+{
+    // Scripts change on a host only when the controller asks.
+}
+
+void HostPrompterInterface::jumpToPosition(double pos)
+{
+    _controller.jumpToPosition(pos);
+}
+
+void HostPrompterInterface::syncTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos)
+{
+    const RemoteTickValues values{isPaused, speedIndex, isMoveDownward, pos};
+    if (values == _lastSent || !_controllerRegistered())
+        return;
+    _remoteManager.serverSendTickValues(isPaused, speedIndex, isMoveDownward, pos);
+    _lastSent = values;
+}
+
+Json HostPrompterInterface::setupScript(int index, const std::optional<Json> &)
+{
+    return _controller.setupScript(index, std::nullopt);
+}
+
+void HostPrompterInterface::cleanup()
+{
+    _cleanedUp = true;
+    _remoteManager.serverRemovePrompterCommandListener();
+}
+
+void HostPrompterInterface::onScreenResized()
+{
+    _controller.onScreenResized([this] {
+        if (_controllerRegistered())
+            _send(ServerEventCommand(ServerEvents::prompterScreenResized));
+    });
+}
+
+QCoro::Task<> HostPrompterInterface::remoteSetup()
+{
+    const QPointer<PrompterController> controller(&_controller);
+    QCoro::Task<> entering = _controller._configureFullScreenMode(true);
+    co_await entering;
+    if (!controller || controller->closing)
+        co_return;
+    const QSizeF size = controller->localViewSize();
+    co_await QCoro::sleepFor(PrompterController::setupDelay);
+    // The role lives as long as its prompter.
+    if (!controller || controller->closing || !_controllerRegistered())
+        co_return;
+    _send(ServerResponseDimensionCommand(size.width(), size.height()));
+}
+
+void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand &request)
+{
+    if (_controller.configureState != ConfigureStates::loading) {
+        _controller.configureState = ConfigureStates::loading;
+        _controller.updateMarkDirty();
+    }
+    const Json result = setupScript(request.scriptIndex(), std::nullopt);
+    if (_controllerRegistered())
+        _send(ServerResponseChangeScriptCommand(request.scriptIndex(), result));
+}
+
+bool HostPrompterInterface::_controllerRegistered() const
+{
+    return !_remoteManager.serverConnections().isEmpty();
+}
+
+void HostPrompterInterface::_send(const BaseCommand &command)
+{
+    _remoteManager.serverSendCommand(dumpJsonQ(command.toJson()));
+}
+
+void HostPrompterInterface::_onCommand(const QString &data)
+{
+    const BaseCommand command = BaseCommand::fromJson(parseJson(data));
+    switch (command.type()) {
+    case CommandTypes::clientRequestChangeScript:
+        changeScript(*command.as<ClientRequestChangeScriptCommand>());
+        break;
+    case CommandTypes::keyboardInput:
+    case CommandTypes::gestureInput:
+    case CommandTypes::mediaInput:
+    case CommandTypes::panelInput:
+        // The controller's inputs run here whatever the host's own role would allow.
+        _controller.processInput(command, std::nullopt);
+        break;
+    case CommandTypes::clientEvent:
+        switch (command.as<ClientEventCommand>()->clientEvent()) {
+        case ClientEvents::prompterReady:
+            _controller.configureState = ConfigureStates::start;
+            AsyncHelper::detach(_controller.configure());
+            break;
+        case ClientEvents::prompterScreenResized:
+            _controller.configureState = ConfigureStates::screenResized;
+            AsyncHelper::detach(_controller.configure());
+            break;
+        case ClientEvents::unknown:
+            break;
+        }
+        break;
+    default:
+        throw std::runtime_error("Unexpected type: " + std::string(enumName(command.type())));
+    }
+}
+
+} // namespace kestrova

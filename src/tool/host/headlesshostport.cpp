@@ -1,0 +1,66 @@
+#include "host/headlesshostport.h"
+
+#include "app/asynchelper.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "command/clientrequestsetupcommand.h"
+#include "command/enumnames.h"
+#include "document/universaldocument.h"
+#include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+namespace kestrova {
+
+HeadlessHostPort::HeadlessHostPort(RemoteManagerService &remoteManager, const QSizeF &viewSize)
+    : _remoteManager(remoteManager),
+      _viewSize(viewSize),
+      _view(viewSize.height())
+{
+}
+
+HeadlessHostPort::~HeadlessHostPort()
+{
+    _close();
+}
+
+void HeadlessHostPort::setupPrompter(const ClientRequestSetupCommand &command)
+{
+    AsyncHelper::detach(_reopen(command.universalDocument(), command.editorCursorOffset(), command.fullScreenMode()));
+}
+
+QCoro::Task<> HeadlessHostPort::_reopen(QString universalDocument, int editorCursorOffset, QString fullScreenMode)
+{
+    if (_prompter) {
+        _close();
+        co_await QCoro::sleepFor(PrompterController::setupDelay);
+    }
+    const QByteArray text = universalDocument.toUtf8();
+    auto document = std::make_unique<UniversalDocument>(
+        UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+    const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
+    _prompter = std::make_unique<PrompterController>(
+        std::move(document), PrompterController::assignedInputsOf(global.appSettings), PrompterModes::host,
+        editorCursorOffset, enumFromName(fullScreenMode, FullScreenMode::no));
+    _prompter->attachRemoteRole(_remoteManager);
+    _prompter->setLocalViewSize(_viewSize);
+    _prompter->setScrollView(&_view);
+    _prompter->setTicker(&_ticker);
+    // The close action and a broken link both end here; the controller goes once off the stack.
+    QObject::connect(_prompter.get(), &PrompterController::closeRequested, _prompter.get(), [this] { _close(); },
+                     Qt::QueuedConnection);
+    QCoro::Task<> ready = _prompter->onReady();
+    co_await ready;
+}
+
+void HeadlessHostPort::_close()
+{
+    if (!_prompter)
+        return;
+    _prompter->onClose();
+    _prompter.release()->deleteLater();
+}
+
+} // namespace kestrova

@@ -1,0 +1,273 @@
+#include "kestrovatest.h"
+#include "remotefixture.h"
+
+#include "app/approutes.h"
+#include "app/navigationport.h"
+#include "command/clientrequestsetupcommand.h"
+#include "command/panelinputcommand.h"
+#include "document/universaldocument.h"
+#include "prompter/headlessscrollview.h"
+#include "prompter/hostprompterinterface.h"
+#include "prompter/manualframeticker.h"
+#include "prompter/promptercontroller.h"
+#include "properties/properties.h"
+#include "settings/appsettings.h"
+
+#include <QSignalSpy>
+
+using namespace kestrova;
+
+namespace {
+
+constexpr int linkTimeout = 15000;
+
+// One device's prompter without a window: a headless view as tall as the window, a manual ticker.
+struct Device
+{
+    Device(std::unique_ptr<UniversalDocument> document, PrompterModes mode, const QSizeF &size,
+           RemoteManagerService &link)
+        : view(size.height())
+    {
+        const ActionAssignments assignments = AppSettings::defaultActionAssignments();
+        controller = std::make_unique<PrompterController>(
+            std::move(document), [assignments](PrompterActions action) { return assignments.value(action); }, mode,
+            -1, FullScreenMode::no);
+        controller->attachRemoteRole(link);
+        controller->setLocalViewSize(size);
+        controller->setScrollView(&view);
+        controller->setTicker(&ticker);
+        closed = std::make_unique<QSignalSpy>(controller.get(), &PrompterController::closeRequested);
+        controller->onReady();
+    }
+
+    bool started() const { return controller->configureState == ConfigureStates::start; }
+    ScriptState &state() { return controller->scriptState(); }
+    std::optional<PrompterActions> press(PrompterActions action)
+    {
+        return controller->handleInput(PanelInputCommand(action));
+    }
+
+    HeadlessScrollView view;
+    ManualFrameTicker ticker;
+    std::unique_ptr<PrompterController> controller;
+    std::unique_ptr<QSignalSpy> closed;
+};
+
+// The host's screen opening a prompter for each set-up request, as the window would.
+class OpeningPrompterPort : public RemotePrompterPort
+{
+public:
+    explicit OpeningPrompterPort(RemoteManagerService &link)
+        : _link(link)
+    {
+    }
+
+    void setupPrompter(const ClientRequestSetupCommand &command) override
+    {
+        const QByteArray text = command.universalDocument().toUtf8();
+        ++setups;
+        device.reset();
+        device = std::make_unique<Device>(
+            std::make_unique<UniversalDocument>(UniversalDocument::fromJsonText(text.toStdString())),
+            PrompterModes::host, QSizeF(1920, 1080), _link);
+    }
+
+    std::unique_ptr<Device> device;
+    int setups = 0;
+
+private:
+    RemoteManagerService &_link;
+};
+
+// Two scripts of many lines, some long enough to wrap differently on the two screens.
+std::unique_ptr<UniversalDocument> twoScripts()
+{
+    auto document = std::make_unique<UniversalDocument>(UniversalDocument::empty(Properties::settingsDefaults()));
+    for (const QString &name : {QStringLiteral("One"), QStringLiteral("Two")}) {
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << name + QStringLiteral(" line %1 ").arg(i) + QStringLiteral("with words ").repeated(i % 7);
+        const Json content = Json::array({Json{{"insert", toStd(lines.join(u'\n') + u'\n')}}});
+        document->addScript(dumpJsonQ(content), name);
+    }
+    document->setActiveScriptIndex(0);
+    return document;
+}
+
+} // namespace
+
+class TestRemotePrompter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RemoteFixture> _fixture;
+    std::unique_ptr<RemoteManagerService> _hostLink;
+    std::unique_ptr<RemoteManagerService> _controllerLink;
+    OpeningPrompterPort *_hostScreen = nullptr;
+    std::unique_ptr<Device> _controller;
+
+    Device &host() { return *_hostScreen->device; }
+
+    // Paired links, then the controller's prompter opened and set up together with the host's.
+    void startBoth()
+    {
+        const QString hostId = RemoteFixture::activate(*_hostLink);
+        QVERIFY(!hostId.isEmpty());
+        QCOMPARE(RemoteFixture::connect(*_controllerLink, hostId), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(_hostLink->serverConnections().size(), 1, linkTimeout);
+        _controller = std::make_unique<Device>(twoScripts(), PrompterModes::controller, QSizeF(800, 600),
+                                               *_controllerLink);
+        QTRY_VERIFY_WITH_TIMEOUT(_hostScreen->device && host().started() && _controller->started(), linkTimeout);
+    }
+
+    void compareLayouts()
+    {
+        const PrompterController &hostPrompter = *host().controller;
+        const PrompterController &controllerPrompter = *_controller->controller;
+        QCOMPARE(controllerPrompter.activeScriptIndex(), hostPrompter.activeScriptIndex());
+        QCOMPARE(controllerPrompter.lines.size(), hostPrompter.lines.size());
+        QVERIFY(hostPrompter.lines.size() > 40);
+        for (qsizetype i = 0; i < hostPrompter.lines.size(); ++i)
+            QCOMPARE(controllerPrompter.lines[i].yPos, hostPrompter.lines[i].yPos);
+        QCOMPARE(controllerPrompter.allLinesHeight(), hostPrompter.allLinesHeight());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _fixture = std::make_unique<RemoteFixture>();
+        _hostLink = _fixture->makeService(ProfileModes::main);
+        _controllerLink = _fixture->makeService(ProfileModes::remote);
+        auto port = std::make_unique<OpeningPrompterPort>(*_hostLink);
+        _hostScreen = port.get();
+        _hostLink->setPrompterPort(std::move(port));
+    }
+
+    void cleanup()
+    {
+        _controller.reset();
+        _hostScreen->device.reset();
+        _controllerLink.reset();
+        _hostLink.reset();
+        _fixture.reset();
+        NavigationPort::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void bothDevicesShowTheSameLines()
+    {
+        startBoth();
+        compareLayouts();
+        const PrompterController &controllerPrompter = *_controller->controller;
+        QCOMPARE(controllerPrompter.remoteViewSize, QSizeF(1920, 1080));
+        QCOMPARE(controllerPrompter.localViewScale, std::min(800.0 / 1920, 600.0 / 1080));
+        QCOMPARE(_hostScreen->setups, 1);
+    }
+
+    void inputsRunOnTheHostAndItsValuesComeBack()
+    {
+        startBoth();
+        const bool startedPaused = host().state().isPaused;
+        // Not performed by the controller itself: the host's values bring the change back.
+        _controller->press(PrompterActions::togglePause);
+        QTRY_COMPARE_WITH_TIMEOUT(host().state().isPaused, !startedPaused, linkTimeout);
+        const int startSpeed = host().state().speedIndex;
+        // Scrolling up speeds the text's way up the screen.
+        _controller->press(PrompterActions::scrollUp);
+        _controller->press(PrompterActions::scrollUp);
+        QTRY_VERIFY_WITH_TIMEOUT(host().state().speedIndex > startSpeed, linkTimeout);
+        if (host().state().isPaused)
+            _controller->press(PrompterActions::togglePause);
+        QTRY_VERIFY_WITH_TIMEOUT(!host().state().isPaused, linkTimeout);
+        host().ticker.advance(120);
+        QVERIFY(host().state().pos > 0);
+        _controller->press(PrompterActions::togglePause);
+        QTRY_VERIFY_WITH_TIMEOUT(host().state().isPaused, linkTimeout);
+        host().ticker.advance();
+        QTRY_VERIFY_WITH_TIMEOUT(_controller->state().isPaused, linkTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(_controller->state().pos, host().state().pos, linkTimeout);
+        QCOMPARE(_controller->state().speedIndex, host().state().speedIndex);
+        QCOMPARE(_controller->state().isMoveDownward, host().state().isMoveDownward);
+    }
+
+    void scriptChangeTravelsAsARequest()
+    {
+        startBoth();
+        QCOMPARE(_controller->press(PrompterActions::nextScript), PrompterActions::nextScript);
+        QTRY_COMPARE_WITH_TIMEOUT(host().controller->activeScriptIndex(), 1, linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(host().started() && _controller->started(), linkTimeout);
+        compareLayouts();
+        QCOMPARE(_hostScreen->setups, 1);
+    }
+
+    void closingTheControllerClosesTheHost()
+    {
+        startBoth();
+        QCOMPARE(_controller->press(PrompterActions::close), PrompterActions::close);
+        QCOMPARE(_controller->closed->size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(host().closed->size(), 1, linkTimeout);
+        QCOMPARE(host().controller->errorMessage, std::nullopt);
+    }
+
+    void closingTheHostClosesTheControllersScreen()
+    {
+        startBoth();
+        NavigationPort &navigation = NavigationPort::instance();
+        navigation.toNamed(AppRoutes::editor);
+        navigation.toNamed(AppRoutes::prompter);
+        QCOMPARE(host().press(PrompterActions::close), PrompterActions::close);
+        QCOMPARE(host().closed->size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(navigation.currentRoute() != AppRoutes::prompter, linkTimeout);
+    }
+
+    void aBrokenLinkClosesWithItsNotice_data()
+    {
+        QTest::addColumn<bool>("hostGoes");
+        QTest::newRow("host deactivated") << true;
+        QTest::newRow("controller disconnected") << false;
+    }
+    void aBrokenLinkClosesWithItsNotice()
+    {
+        QFETCH(bool, hostGoes);
+        startBoth();
+        Device &left = hostGoes ? *_controller : host();
+        QCOMPARE(hostGoes ? _hostLink->deactivateServer() : _controllerLink->disconnectClient(), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(left.closed->size(), 1, linkTimeout);
+        QCOMPARE(left.controller->errorMessage,
+                 std::optional<QString>(QStringLiteral("Connection has been disconnected due to network error")));
+    }
+
+    void aResizeOnTheHostAsksTheControllerToRestart()
+    {
+        startBoth();
+        host().controller->didChangeMetrics(QSizeF(1280, 720));
+        QCOMPARE(host().controller->configureState, ConfigureStates::screenResized);
+        QTRY_COMPARE_WITH_TIMEOUT(_controller->controller->configureState, ConfigureStates::screenResized,
+                                  linkTimeout);
+        // "Restart Prompter" sends a new set-up request; the host opens a new prompter for it.
+        _controller->controller->restart();
+        QTRY_COMPARE_WITH_TIMEOUT(_hostScreen->setups, 2, linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(host().started() && _controller->started(), linkTimeout);
+    }
+
+    void aSetUpRequestReplacesAnOpenPrompter()
+    {
+        NavigationPort &navigation = NavigationPort::instance();
+        navigation.toNamed(AppRoutes::editor);
+        navigation.toNamed(AppRoutes::prompter, {{QStringLiteral("hostMode"), false}});
+        QSignalSpy removed(&navigation, &NavigationPort::removed);
+        QSignalSpy pushed(&navigation, &NavigationPort::pushed);
+        const ClientRequestSetupCommand request(QStringLiteral("{}"), 3, QStringLiteral("no"));
+        QCoro::waitFor(HostPrompterInterface::setupPrompter(request, *_hostLink));
+        QCOMPARE(removed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pushed.size(), 1, linkTimeout);
+        const QVariantMap arguments = pushed.first().at(1).toMap();
+        QCOMPARE(arguments.value(QStringLiteral("hostMode")).toBool(), true);
+        QCOMPARE(arguments.value(QStringLiteral("editorCursorOffset")).toInt(), 3);
+        QCOMPARE(navigation.currentRoute(), AppRoutes::prompter);
+    }
+};
+
+QTEST_MAIN(TestRemotePrompter)
+#include "tst_remoteprompter.moc"
