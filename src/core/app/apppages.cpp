@@ -5,6 +5,7 @@
 #include "app/splashcontroller.h"
 #include "editor/editorbinding.h"
 #include "prompter/prompterbinding.h"
+#include "remotescreen/remotebinding.h"
 #include "settingsscreen/settingsbinding.h"
 
 namespace kestrova {
@@ -21,7 +22,7 @@ const QList<AppPage> &AppPages::pages()
          }},
         {AppRoutes::account, RouteTransition::adaptive, {}},
         {AppRoutes::editor, RouteTransition::adaptive, &EditorBinding::dependencies},
-        {AppRoutes::remote, RouteTransition::adaptive, {}},
+        {AppRoutes::remote, RouteTransition::adaptive, &RemoteBinding::dependencies},
         {AppRoutes::settings, RouteTransition::adaptive, &SettingsBinding::dependencies},
         {AppRoutes::prompter, RouteTransition::none, &PrompterBinding::dependencies},
     };

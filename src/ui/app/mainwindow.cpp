@@ -16,6 +16,8 @@
 #include "profile/appprofile.h"
 #include "prompter/promptercontroller.h"
 #include "prompter/prompterpage.h"
+#include "remote/remotepage.h"
+#include "remotescreen/remotecontroller.h"
 #include "settings/settingspage.h"
 #include "settingsscreen/settingscontroller.h"
 
@@ -79,13 +81,15 @@ QWidget *MainWindow::createPage(const QString &route)
         ControllerRegistry &registry = ControllerRegistry::instance();
         return new SettingsPage(registry.find<SettingsController>(), registry.find<GlobalController>(), _profile);
     }
+    if (route == AppRoutes::remote) {
+        ControllerRegistry &registry = ControllerRegistry::instance();
+        return new RemotePage(registry.find<RemoteController>(), registry.find<GlobalController>(), _profile);
+    }
     if (route == AppRoutes::editor)
         return new EditorPage(ControllerRegistry::instance().find<EditorController>(),
                               ControllerRegistry::instance().find<GlobalController>(), _profile);
     // Screens still to come are empty scaffolds titled after their route.
-    static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")},
-                                                   {AppRoutes::remote, QStringLiteral("remote")},
-                                                   {AppRoutes::settings, QStringLiteral("settings")}};
+    static const QHash<QString, QString> titleKeys{{AppRoutes::account, QStringLiteral("Account")}};
     auto *scaffold = new AppScaffold(ControllerRegistry::instance().find<GlobalController>(), _profile);
     scaffold->setTitle(AppTranslations::tr(titleKeys.value(route)));
     return scaffold;

@@ -1,9 +1,13 @@
 #include "editor/documenttitle.h"
 
+#include "app/controllerregistry.h"
 #include "editor/editorcontroller.h"
 #include "files/filehelper.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
+#include "remote/remoteindicator.h"
+#include "remote/remotemanagerservice.h"
+#include "shell/appbartitle.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
 
@@ -32,6 +36,7 @@ DocumentTitle::DocumentTitle(EditorController &controller, const AppThemeData &t
 {
     // The app bar (narrow) and the document bar on the background (wide) both carry it.
     const QColor color = AppThemes::getPrimaryTextColor(theme);
+    _color = color;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -96,6 +101,22 @@ void DocumentTitle::resizeEvent(QResizeEvent *event)
 void DocumentTitle::elide()
 {
     _name->setText(_name->fontMetrics().elidedText(_fullName, Qt::ElideRight, std::max(_name->width(), 24)));
+}
+
+void DocumentTitle::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The narrow form, the app bar's title, starts with the remote link's badge.
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    if (_remoteIndicator || !registry.isRegistered<RemoteManagerService>())
+        return;
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<AppBarTitle *>(ancestor)) {
+            _remoteIndicator = new RemoteIndicator(registry.find<RemoteManagerService>(), _color, this);
+            static_cast<QHBoxLayout *>(layout())->insertWidget(0, _remoteIndicator);
+            return;
+        }
+    }
 }
 
 bool DocumentTitle::eventFilter(QObject *watched, QEvent *event)

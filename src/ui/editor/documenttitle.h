@@ -10,6 +10,7 @@ class QLabel;
 namespace kestrova {
 
 class EditorController;
+class RemoteIndicator;
 
 // The open document's title row: its file name ("(Unsaved)" without a file), whose tooltip
 // and tap tell where it lives, and the unsaved marker, which redraws alone on the controller's
@@ -38,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -45,6 +47,8 @@ private:
     void updateMarker();
 
     QPointer<EditorController> _controller;
+    QColor _color;
+    QPointer<RemoteIndicator> _remoteIndicator;
     QString _fullName;
     QLabel *_name;
     QWidget *_marker;

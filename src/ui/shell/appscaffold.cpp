@@ -1,10 +1,13 @@
 #include "shell/appscaffold.h"
 
 #include "app/asynchelper.h"
+#include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "dialogs/blurhelper.h"
 #include "dialogs/dialogoverlay.h"
 #include "misc/mischelper.h"
+#include "remote/remoteindicator.h"
+#include "remote/remotemanagerservice.h"
 #include "settings/prompterscreendialog.h"
 #include "shell/aboutbox.h"
 #include "shell/appbartitle.h"
@@ -130,12 +133,6 @@ void AppScaffold::setTitleRow(QWidget *row)
     rebuildTitle();
 }
 
-void AppScaffold::setRemoteIndicator(QWidget *indicator)
-{
-    _remoteIndicator = indicator;
-    rebuildTitle();
-}
-
 void AppScaffold::setActions(const QList<QWidget *> &actions)
 {
     QLayout *layout = _actions->layout();
@@ -174,20 +171,24 @@ QString AppScaffold::titleText() const
     return _titleLabel ? _titleLabel->text() : QString();
 }
 
+RemoteIndicator *AppScaffold::remoteIndicator() const
+{
+    return _remoteIndicator;
+}
+
 void AppScaffold::rebuildTitle()
 {
     if (_title) {
-        // The row and the indicator belong to the screen; keep them alive.
+        // The row belongs to the screen; keep it alive.
         if (_titleRow)
             _titleRow->setParent(this);
-        if (_remoteIndicator)
-            _remoteIndicator->setParent(this);
         // Later: the rebuild may run from inside the old title's own tap or long press.
         _appBarLayout->removeWidget(_title);
         _title->hide();
         _title->disconnect(this);
         _title->deleteLater();
         _titleLabel = nullptr;
+        _remoteIndicator = nullptr;
     }
     QWidget *row = _titleRow;
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -195,9 +196,13 @@ void AppScaffold::rebuildTitle()
         row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        if (_remoteIndicator) {
-            _remoteIndicator->setFixedSize(20, 20);
+        layout->setSpacing(0);
+        // The badge and the text are centred together; the badge carries its own gap.
+        layout->addStretch(1);
+        ControllerRegistry &registry = ControllerRegistry::instance();
+        if (registry.isRegistered<RemoteManagerService>()) {
+            _remoteIndicator = new RemoteIndicator(registry.find<RemoteManagerService>(),
+                                                   AppThemes::getPrimaryTextColor(_theme), row);
             layout->addWidget(_remoteIndicator);
         }
         _titleLabel = new QLabel(_profile.appTitle + QStringLiteral(" - ") + _titleTextValue, row);
@@ -206,10 +211,11 @@ void AppScaffold::rebuildTitle()
         font.setWeight(QFont::Medium);
         _titleLabel->setFont(font);
         _titleLabel->setMinimumWidth(40);
-        _titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         _titleLabel->setAlignment(Qt::AlignCenter);
         _titleLabel->setTextFormat(Qt::PlainText);
-        layout->addWidget(_titleLabel, 1);
+        layout->addWidget(_titleLabel);
+        layout->addStretch(1);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         alignment = Qt::AlignHCenter;
     }
@@ -253,6 +259,8 @@ void AppScaffold::applyColors()
     }
     if (_title)
         _title->setIconColor(text);
+    if (_remoteIndicator)
+        _remoteIndicator->setIconColor(text);
 }
 
 bool AppScaffold::isDrawerOpen() const

@@ -17,6 +17,7 @@ namespace kestrova {
 class AppBarTitle;
 class AppDrawer;
 class GlobalController;
+class RemoteIndicator;
 
 // The frame of every screen but the splash and the prompter: app bar with title and
 // actions, the drawer (fixed above 800 wide, sliding over the screen at 800 and below),
@@ -35,8 +36,6 @@ public:
     void setTitle(const QString &title);
     // Replaces the title text with the given row, aligned left.
     void setTitleRow(QWidget *row);
-    // The remote link's badge, shown before the title text (20 by 20).
-    void setRemoteIndicator(QWidget *indicator);
     void setActions(const QList<QWidget *> &actions);
     void setBody(QWidget *body);
     void setPlain(bool plain);
@@ -48,6 +47,8 @@ public:
     void closeDrawer();
     AppDrawer *drawer() const { return _drawer; }
     AppBarTitle *titleBar() const { return _title; }
+    // The remote link's badge ahead of the title text; none with a title row or without the service.
+    RemoteIndicator *remoteIndicator() const;
     QToolButton *menuButton() const { return _menu; }
     QString titleText() const;
 
@@ -71,7 +72,7 @@ private:
     bool _plain = false;
     QString _titleTextValue;
     QPointer<QWidget> _titleRow;
-    QPointer<QWidget> _remoteIndicator;
+    QPointer<RemoteIndicator> _remoteIndicator;
     QWidget *_appBar;
     QHBoxLayout *_appBarLayout;
     QToolButton *_menu;

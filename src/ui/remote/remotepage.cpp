@@ -1,0 +1,284 @@
+#include "remote/remotepage.h"
+
+#include "app/asynchelper.h"
+#include "app/globalcontroller.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "remote/remoteicons.h"
+#include "remote/remotemanagerservice.h"
+#include "remote/remotetogglebutton.h"
+#include "remotescreen/remotecontroller.h"
+#include "theme/appthemes.h"
+#include "widgets/transparentscrollarea.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int cardPadding = 16;
+constexpr int cardRadius = 8;
+constexpr int titleIconSize = 24;
+
+QString trKey(const char *key)
+{
+    return AppTranslations::tr(QString::fromLatin1(key));
+}
+
+// A rounded plate a little lighter (or darker) than the background, in the text colour.
+class Card : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    }
+};
+
+QVBoxLayout *cardColumn(QWidget *card, MaterialIcon::Glyph glyph, const char *titleKey, const QColor &text)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    column->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *icon = new QLabel(card);
+    icon->setPixmap(MaterialIcon::pixmap(glyph, titleIconSize, text, card->devicePixelRatioF()));
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto *title = new QLabel(trKey(titleKey), card);
+    QFont font = title->font();
+    font.setPixelSize(18);
+    font.setWeight(QFont::Medium);
+    title->setFont(font);
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
+    column->addLayout(header);
+    return column;
+}
+
+// The label on the left, the value (and its companions) on the right.
+QHBoxLayout *row(QVBoxLayout *column, const char *labelKey, QWidget *parent)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    auto *label = new QLabel(trKey(labelKey), parent);
+    label->setWordWrap(true);
+    line->addWidget(label, 1);
+    column->addLayout(line);
+    return line;
+}
+
+QLabel *boldValue(QWidget *parent)
+{
+    auto *value = new QLabel(parent);
+    QFont font = value->font();
+    font.setBold(true);
+    value->setFont(font);
+    value->setTextFormat(Qt::PlainText);
+    return value;
+}
+
+void setYesNo(QLabel *value, bool yes)
+{
+    value->setText(trKey(yes ? "Yes" : "No"));
+    QPalette colors = value->palette();
+    colors.setColor(QPalette::WindowText, yes ? RemoteIcons::green() : RemoteIcons::red());
+    value->setPalette(colors);
+}
+
+QLabel *hint(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setItalic(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+QHBoxLayout *buttonRow(QVBoxLayout *column, RemoteToggleButton *button)
+{
+    auto *line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(button);
+    column->addLayout(line);
+    return line;
+}
+
+} // namespace
+
+RemotePage::RemotePage(RemoteController &controller, GlobalController &global, const AppProfile &profile,
+                       QWidget *parent)
+    : AppScaffold(global, profile, parent),
+      _controller(controller),
+      _service(controller.remoteManagerService()),
+      _global(global),
+      _mainEdition(profile.profileMode == ProfileModes::main),
+      _list(transparentScrollArea(nullptr))
+{
+    setTitle(trKey("remote"));
+    _list->setWidgetResizable(true);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBody(_list);
+    build();
+
+    connect(&global, &GlobalController::themeChanged, this, &RemotePage::build);
+    for (auto changed : {&RemoteManagerService::serverActivatedChanged, &RemoteManagerService::serverBusyChanged})
+        connect(&_service, changed, this, &RemotePage::refreshHost);
+    connect(&_service, &RemoteManagerService::serverHostIdChanged, this, &RemotePage::refreshHost);
+    connect(&_service, &RemoteManagerService::serverConnectionsChanged, this, &RemotePage::refreshHost);
+    for (auto changed : {&RemoteManagerService::clientConnectedChanged, &RemoteManagerService::clientBusyChanged})
+        connect(&_service, changed, this, &RemotePage::refreshController);
+    connect(&controller.clientHostIdController(), &TextFieldController::textChanged, this, [this](const QString &text) {
+        if (_hostIdField && _hostIdField->text() != text)
+            _hostIdField->setText(text);
+    });
+}
+
+void RemotePage::build()
+{
+    const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
+    auto *body = new QWidget;
+    QPalette colors = body->palette();
+    colors.setColor(QPalette::WindowText, text);
+    QColor faded = text;
+    faded.setAlphaF(0.5);
+    colors.setColor(QPalette::Disabled, QPalette::WindowText, faded);
+    body->setPalette(colors);
+
+    auto *outer = new QHBoxLayout(body);
+    outer->setContentsMargins(16, 16, 16, 24);
+    auto *content = new QWidget(body);
+    content->setMaximumWidth(maxContentWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _hostCard = _mainEdition ? buildHostCard(content) : nullptr;
+    if (_hostCard)
+        column->addWidget(_hostCard);
+    _controllerCard = buildControllerCard(content);
+    column->addWidget(_controllerCard);
+    column->addStretch(1);
+    outer->addWidget(content, 1, Qt::AlignHCenter);
+
+    if (QWidget *old = _list->takeWidget())
+        old->deleteLater();
+    _list->setWidget(body);
+    refreshHost();
+    refreshController();
+}
+
+QWidget *RemotePage::buildHostCard(QWidget *parent)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
+    auto *card = new Card(parent);
+    QVBoxLayout *column = cardColumn(card, RemoteIcons::cloudUpload, "remoteHostModePanelTitle", text);
+
+    _serverActive = boldValue(card);
+    row(column, "remoteHostModePanelActive", card)->addWidget(_serverActive);
+
+    _serverHostId = boldValue(card);
+    _serverHostId->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _copyHostId = new QToolButton(card);
+    _copyHostId->setAutoRaise(true);
+    _copyHostId->setIcon(MaterialIcon::icon(RemoteIcons::contentCopy, 20, text));
+    _copyHostId->setIconSize(QSize(20, 20));
+    _copyHostId->setCursor(Qt::PointingHandCursor);
+    connect(_copyHostId, &QToolButton::clicked, this, &RemotePage::copyHostId);
+    QHBoxLayout *hostIdRow = row(column, "remoteHostModePanelHostId", card);
+    hostIdRow->addWidget(_serverHostId);
+    hostIdRow->addWidget(_copyHostId);
+
+    _controlledBy = boldValue(card);
+    _controlledBy->setWordWrap(true);
+    _controlledBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row(column, "remoteHostModePanelControlledBy", card)->addWidget(_controlledBy, 1);
+
+    _serverButton = new RemoteToggleButton(trKey("remoteHostModePanelDeactivateButton"),
+                                           trKey("remoteHostModePanelActivateButton"), card);
+    connect(_serverButton, &QPushButton::clicked, this,
+            [this] { AsyncHelper::detach(_controller.toggleServerActivation()); });
+    buttonRow(column, _serverButton);
+    column->addWidget(hint(trKey("remoteHostModePanelHint"), card));
+    return card;
+}
+
+QWidget *RemotePage::buildControllerCard(QWidget *parent)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
+    auto *card = new Card(parent);
+    QVBoxLayout *column = cardColumn(card, RemoteIcons::controlCamera, "remoteControllerModePanelTitle", text);
+
+    _clientConnected = boldValue(card);
+    row(column, "remoteControllerModePanelConnected", card)->addWidget(_clientConnected);
+
+    _hostIdField = new QLineEdit(_controller.clientHostIdController().text(), card);
+    _hostIdField->setAlignment(Qt::AlignCenter);
+    _hostIdField->setFixedWidth(hostIdFieldWidth);
+    _hostIdField->setAccessibleName(trKey("remoteHostModePanelEnterHostId"));
+    connect(_hostIdField, &QLineEdit::textEdited, this,
+            [this](const QString &typed) { _controller.setClientHostIdText(typed); });
+    connect(_hostIdField, &QLineEdit::returnPressed, this, [this] {
+        if (_clientButton && _clientButton->isEnabled())
+            _clientButton->click();
+    });
+    row(column, "remoteHostModePanelEnterHostId", card)->addWidget(_hostIdField);
+
+    _clientButton = new RemoteToggleButton(trKey("remoteControllerModePanelDisconnButton"),
+                                           trKey("remoteControllerModePanelConnButton"), card);
+    connect(_clientButton, &QPushButton::clicked, this,
+            [this] { AsyncHelper::detach(_controller.toggleClientConnection()); });
+    buttonRow(column, _clientButton);
+    column->addWidget(hint(trKey(_mainEdition ? "remoteControllerModePanelHint" : "remoteControllerModeRemotePanelHint"),
+                           card));
+    return card;
+}
+
+void RemotePage::refreshHost()
+{
+    if (!_hostCard)
+        return;
+    setYesNo(_serverActive, _service.serverActivated());
+    const QString &hostId = _service.serverHostId();
+    _serverHostId->setText(hostId.isEmpty() ? trKey("remoteHostModePanelHostIdNA") : hostId);
+    _copyHostId->setEnabled(!hostId.isEmpty());
+    _controlledBy->setText(_service.getServerConnectionsDisplayId());
+    _serverButton->setState(_service.serverBusy(), _service.serverActivated());
+}
+
+void RemotePage::refreshController()
+{
+    setYesNo(_clientConnected, _service.clientConnected());
+    _hostIdField->setEnabled(!_service.clientBusy() && !_service.clientConnected());
+    _clientButton->setState(_service.clientBusy(), _service.clientConnected());
+}
+
+void RemotePage::copyHostId()
+{
+    const QString hostId = _service.serverHostId();
+    if (hostId.isEmpty())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(hostId);
+    MiscHelper::showSnackbar(trKey("remoteHostModePanelHostIdCopy"));
+}
+
+} // namespace kestrova
