@@ -38,19 +38,26 @@ QString trKey(const char *key)
 class Card : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    Card(const QColor &text, QWidget *parent)
+        : QWidget(parent),
+          _text(text)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = palette().color(QPalette::WindowText);
+        QColor fill = _text;
         fill.setAlphaF(0.1);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
     }
+
+private:
+    QColor _text;
 };
 
 QVBoxLayout *cardColumn(QWidget *card, MaterialIcon::Glyph glyph, const char *titleKey, const QColor &text)
@@ -96,12 +103,13 @@ QLabel *boldValue(QWidget *parent)
     return value;
 }
 
+// Bold green "Yes" or red "No", on a dark plate that keeps them readable on every theme.
 void setYesNo(QLabel *value, bool yes)
 {
     value->setText(trKey(yes ? "Yes" : "No"));
-    QPalette colors = value->palette();
-    colors.setColor(QPalette::WindowText, yes ? RemoteIcons::green() : RemoteIcons::red());
-    value->setPalette(colors);
+    value->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 90); border-radius: 4px;"
+                                        " padding: 1px 8px; }")
+                             .arg((yes ? RemoteIcons::green() : RemoteIcons::red()).name()));
 }
 
 QLabel *hint(const QString &text, QWidget *parent)
@@ -157,12 +165,11 @@ void RemotePage::build()
 {
     const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
     auto *body = new QWidget;
-    QPalette colors = body->palette();
-    colors.setColor(QPalette::WindowText, text);
+    // The list's style sheet stops inherited palettes, so the texts take their colour from one too.
     QColor faded = text;
-    faded.setAlphaF(0.5);
-    colors.setColor(QPalette::Disabled, QPalette::WindowText, faded);
-    body->setPalette(colors);
+    faded.setAlphaF(0.6);
+    body->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                            .arg(text.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
 
     auto *outer = new QHBoxLayout(body);
     outer->setContentsMargins(16, 16, 16, 24);
@@ -177,7 +184,10 @@ void RemotePage::build()
     _controllerCard = buildControllerCard(content);
     column->addWidget(_controllerCard);
     column->addStretch(1);
-    outer->addWidget(content, 1, Qt::AlignHCenter);
+    // As wide as the screen allows up to the maximum, then centred.
+    outer->addStretch(1);
+    outer->addWidget(content, 100);
+    outer->addStretch(1);
 
     if (QWidget *old = _list->takeWidget())
         old->deleteLater();
@@ -189,7 +199,7 @@ void RemotePage::build()
 QWidget *RemotePage::buildHostCard(QWidget *parent)
 {
     const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
-    auto *card = new Card(parent);
+    auto *card = new Card(text, parent);
     QVBoxLayout *column = cardColumn(card, RemoteIcons::cloudUpload, "remoteHostModePanelTitle", text);
 
     _serverActive = boldValue(card);
@@ -214,6 +224,7 @@ QWidget *RemotePage::buildHostCard(QWidget *parent)
 
     _serverButton = new RemoteToggleButton(trKey("remoteHostModePanelDeactivateButton"),
                                            trKey("remoteHostModePanelActivateButton"), card);
+    _serverButton->setColors(_global.themeData().primary, text);
     connect(_serverButton, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(_controller.toggleServerActivation()); });
     buttonRow(column, _serverButton);
@@ -224,7 +235,7 @@ QWidget *RemotePage::buildHostCard(QWidget *parent)
 QWidget *RemotePage::buildControllerCard(QWidget *parent)
 {
     const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
-    auto *card = new Card(parent);
+    auto *card = new Card(text, parent);
     QVBoxLayout *column = cardColumn(card, RemoteIcons::controlCamera, "remoteControllerModePanelTitle", text);
 
     _clientConnected = boldValue(card);
@@ -244,6 +255,7 @@ QWidget *RemotePage::buildControllerCard(QWidget *parent)
 
     _clientButton = new RemoteToggleButton(trKey("remoteControllerModePanelDisconnButton"),
                                            trKey("remoteControllerModePanelConnButton"), card);
+    _clientButton->setColors(_global.themeData().primary, text);
     connect(_clientButton, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(_controller.toggleClientConnection()); });
     buttonRow(column, _clientButton);

@@ -4,7 +4,6 @@
 #include "i18n/apptranslations.h"
 #include "remote/remoteicons.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,7 +44,7 @@ RemoteToggleButton::RemoteToggleButton(QString onLabel, QString offLabel, QWidge
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 4, 14, 4);
+    row->setContentsMargins(8, 4, 16, 4);
     row->setSpacing(8);
     _icon->setFixedSize(iconSize, iconSize);
     _icon->addWidget(_circle);
@@ -91,34 +90,37 @@ QSize RemoteToggleButton::sizeHint() const
     return layout()->sizeHint();
 }
 
-void RemoteToggleButton::changeEvent(QEvent *event)
+void RemoteToggleButton::setColors(const QColor &fill, const QColor &text)
 {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // The spinner turns in the text colour.
-        QPalette colors = _spinner->palette();
-        colors.setColor(QPalette::Highlight, palette().color(QPalette::WindowText));
-        _spinner->setPalette(colors);
-    }
+    _fillColor = fill;
+    _textColor = text;
+    // Set on the children themselves: a style sheet above them stops inherited palettes.
+    QColor faded = text;
+    faded.setAlphaF(0.6);
+    _label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                              .arg(text.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+    QPalette colors = _spinner->palette();
+    colors.setColor(QPalette::Highlight, text);
+    _spinner->setPalette(colors);
+    update();
 }
 
 void RemoteToggleButton::paintEvent(QPaintEvent *)
 {
-    // A rounded, translucent plate in the text colour; brighter under the mouse or pressed.
+    // A raised button like the screens' other main actions: lighter under the mouse, darker pressed.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(!isEnabled() ? 0.06 : isDown() ? 0.28 : underMouse() ? 0.2 : 0.12);
-    QColor border = palette().color(QPalette::WindowText);
-    border.setAlphaF(isEnabled() ? 0.5 : 0.2);
-    painter.setPen(QPen(border, 1));
+    QColor fill = !isEnabled() ? _fillColor : isDown() ? _fillColor.darker(115)
+                                             : underMouse() ? _fillColor.lighter(110) : _fillColor;
+    if (!isEnabled())
+        fill.setAlphaF(0.5);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
     if (hasFocus()) {
-        QColor focus = palette().color(QPalette::WindowText);
-        painter.setPen(QPen(focus, 2));
+        painter.setPen(QPen(_textColor, 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
     }
 }
 

@@ -22,6 +22,8 @@ public:
     RemoteToggleButton(QString onLabel, QString offLabel, QWidget *parent = nullptr);
 
     void setState(bool busy, bool on);
+    // The button's fill, and the colour of its label and spinner.
+    void setColors(const QColor &fill, const QColor &text);
     QString label() const;
     bool isBusy() const { return _busy; }
     bool isOn() const { return _on; }
@@ -30,7 +32,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -38,6 +39,8 @@ private:
     QString _offLabel;
     bool _busy = false;
     bool _on = false;
+    QColor _fillColor = Qt::darkGray;
+    QColor _textColor = Qt::white;
     QStackedWidget *_icon;
     QLabel *_circle;
     ProgressSpinner *_spinner;
