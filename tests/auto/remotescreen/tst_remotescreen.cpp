@@ -7,6 +7,9 @@
 #include "app/approutes.h"
 #include "app/mainwindow.h"
 #include "app/navigationport.h"
+#include "editor/documenttitle.h"
+#include "editor/editorcontroller.h"
+#include "editor/editorpage.h"
 #include "remote/remoteindicator.h"
 #include "remote/remotepage.h"
 #include "remote/remotetogglebutton.h"
@@ -295,6 +298,37 @@ private Q_SLOTS:
             co_return RemoteServer::IdResult{HostIdentity{QStringLiteral("127.0.0.1"), QStringLiteral("(Unknown)")},
                                              std::nullopt};
         });
+    }
+
+    void narrowEditorTitleCarriesTheBadge_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("narrow: in the app bar") << 700 << true;
+        QTest::newRow("wide: on the document bar") << 1000 << false;
+    }
+    void narrowEditorTitleCarriesTheBadge()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, badge);
+        QVERIFY(!RemoteFixture::activate(*_service).isEmpty());
+        EditorController editor;
+        run(editor.newDocument());
+        EditorPage page(editor, global(), GlobalController::appProfile());
+        page.resize(width, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.documentTitle());
+        auto *indicator = page.documentTitle()->findChild<RemoteIndicator *>();
+        QCOMPARE(indicator != nullptr, badge);
+        if (badge) {
+            QVERIFY(indicator->isVisible());
+            QCOMPARE(indicator->toolTip(), QStringLiteral("Remote controlled by: (None)"));
+            // Ahead of the name, with its gap.
+            QVERIFY(indicator->geometry().right() < page.documentTitle()->nameLabel()->geometry().left());
+            QCOMPARE(indicator->width(), RemoteIndicator::badgeSize + RemoteIndicator::gapAfter);
+        }
+        run(editor.closeDocument());
     }
 
     void controllerFieldsAreSetOnce()
