@@ -9,6 +9,7 @@
 #include "dialogs/widgetdialogport.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "remote/remotemanagerservice.h"
 #include "shell/aboutbox.h"
 #include "shell/appbartitle.h"
 #include "shell/appdrawer.h"
@@ -46,6 +47,9 @@ private Q_SLOTS:
         port = ScriptedDialogPort();
         MiscHelper::setDialogPort(&port);
         controller = ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+        // Registered at start-up; the remote screen and the title's link badge use it.
+        ControllerRegistry::instance().put(
+            std::make_unique<RemoteManagerService>(GlobalController::appLogger(), profile.profileMode));
     }
     void cleanup()
     {
