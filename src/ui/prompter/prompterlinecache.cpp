@@ -39,11 +39,13 @@ const QImage &PrompterLineCache::image(qsizetype index)
                        std::max(1, int(std::ceil(line.height * _devicePixelRatio))));
     // An opaque background makes every frame a plain copy.
     QImage picture(pixels, _background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(_devicePixelRatio);
     picture.fill(_background);
     {
+        // Scaled by hand: a painter does not scale for an image's pixel ratio below 1, which a
+        // controller showing a larger host's view has.
         QPainter painter(&picture);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(_devicePixelRatio, _devicePixelRatio);
         const QPointF centre(line.width / 2, line.height / 2);
         painter.translate(centre);
         painter.setTransform(_lineTransform, true);
@@ -52,6 +54,7 @@ const QImage &PrompterLineCache::image(qsizetype index)
         painter.setFont(_style.font());
         layout->draw(&painter, QPointF(0, 0));
     }
+    picture.setDevicePixelRatio(_devicePixelRatio);
     return *_images.insert(index, std::move(picture));
 }
 
