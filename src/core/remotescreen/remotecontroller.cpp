@@ -80,7 +80,8 @@ void RemoteController::onInit()
     ControllerRegistry &registry = ControllerRegistry::instance();
     GlobalController &global = *_globalController.set(&registry.find<GlobalController>());
     RemoteManagerService &service = *_remoteManagerService.set(&registry.find<RemoteManagerService>());
-    if (const auto &hostId = global.appSettings.lastEnteredHostId)
+    // The stored ID fills an empty field; an ID typed since this run began stays on reopening.
+    if (const auto &hostId = global.appSettings.lastEnteredHostId; hostId && service.clientHostId().isEmpty())
         service.setClientHostId(*hostId);
     _clientHostIdController.set(std::make_unique<TextFieldController>(service.clientHostId()));
 }
