@@ -788,6 +788,18 @@ void EditorController::_removeScript(int index)
     update();
 }
 
+void EditorController::handlePropertiesChanged(const QString &key)
+{
+    static const QStringList editorDisplayKeys{QStringLiteral("editorFontName"), QStringLiteral("editorFontSize"),
+                                               QStringLiteral("editorDefaultTextColor"),
+                                               QStringLiteral("editorBackgroundColor")};
+    _markDocumentDirty();
+    if (editorDisplayKeys.contains(key))
+        update();
+    else
+        update({widgetIdActiveDocumentDirty});
+}
+
 // ---------------------------------------------------------------------------------------
 // Editors and the prompter
 

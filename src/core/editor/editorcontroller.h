@@ -108,6 +108,10 @@ public:
     QCoro::Task<> addScript();
     QCoro::Task<> renameScript();
     QCoro::Task<> removeScript();
+    // A property of the document or of one of its scripts was changed (or restored) in its
+    // properties sheet: the document has unsaved changes; the editor display properties
+    // restyle the script editors.
+    void handlePropertiesChanged(const QString &key);
 
     // Opens the prompter on `document` (normally the active one) at the editor cursor offset
     // `offset`, or at the active script's cursor when none is given.

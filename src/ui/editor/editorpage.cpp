@@ -8,6 +8,7 @@
 #include "editor/editordevelopermenu.h"
 #include "editor/editormenu.h"
 #include "editor/editorscriptcontent.h"
+#include "editor/propertiessheet.h"
 #include "editor/scripttabbar.h"
 #include "i18n/apptranslations.h"
 #include "remote/remotemanagerservice.h"
@@ -173,6 +174,9 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
     auto close = [](EditorController &controller) { return controller.closeDocument(); };
     auto save = [](EditorController &controller) { return controller.saveDocument(); };
     if (wide) {
+        auto *propertiesButton = raisedButton(MaterialIcon::list, {}, translated("editorDocumentPropertiesTooltip"), nullptr);
+        propertiesButton->setObjectName(QStringLiteral("documentProperties"));
+        connect(propertiesButton, &QPushButton::clicked, this, [this] { act(&PropertiesSheet::showDocumentProperties); });
         auto *closeButton = raisedButton(MaterialIcon::close, translated("editorClose"), translated("editorCloseTooltip"), nullptr);
         auto *saveButton = raisedButton(MaterialIcon::check, translated("editorSave"), translated("editorSaveTooltip"), nullptr);
         closeButton->setObjectName(QStringLiteral("close"));
@@ -185,7 +189,7 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
         menu->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 4px; padding: 4px; }"
                                            "QToolButton::menu-indicator { image: none; width: 0px; }")
                                 .arg(theme.primary.name()));
-        actions << closeButton << saveButton << menu;
+        actions << propertiesButton << closeButton << saveButton << menu;
         _documentMenuButton = menu;
     } else {
         auto *closeButton = iconButton(MaterialIcon::close, translated("editorCloseTooltip"), nullptr);
@@ -201,11 +205,11 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
     _documentMenuButton->setToolTip(translated("labelShowMenu"));
     _documentMenuButton->setCursor(Qt::PointingHandCursor);
     _documentMenuButton->setPopupMode(QToolButton::InstantPopup);
-    _documentMenuButton->setMenu(buildDocumentMenu(_documentMenuButton));
+    _documentMenuButton->setMenu(buildDocumentMenu(_documentMenuButton, wide));
     return actions;
 }
 
-EditorMenu *EditorPage::buildDocumentMenu(QWidget *button)
+EditorMenu *EditorPage::buildDocumentMenu(QWidget *button, bool wide)
 {
     auto *menu = new EditorMenu(AppThemes::getInvertPrimaryTextColor(_global.themeData()), button);
     const QPointer<EditorController> controller = _controller;
@@ -226,6 +230,11 @@ EditorMenu *EditorPage::buildDocumentMenu(QWidget *button)
     item(MaterialIcon::save, "editorExportAsWord", [](EditorController &c) { return c.exportDocument(QStringLiteral("docx")); }, false);
     menu->addSeparator();
     item(MaterialIcon::autoFixHigh, "editorLoadDemo", [](EditorController &c) { return c.loadDemoDocument(); }, true);
+    // The wide form has its own button for these.
+    if (!wide) {
+        menu->addSeparator();
+        item(MaterialIcon::list, "editorDocumentPropertiesTooltip", &PropertiesSheet::showDocumentProperties, true);
+    }
     if (_global.developerMode)
         EditorDeveloperMenu::addItems(*menu, *_controller);
     return menu;

@@ -52,7 +52,7 @@ private:
     QWidget *buildBody();
     QWidget *buildDocumentBar();
     QList<QWidget *> buildActions(bool wide);
-    EditorMenu *buildDocumentMenu(QWidget *button);
+    EditorMenu *buildDocumentMenu(QWidget *button, bool wide);
     QWidget *buildScriptBar();
     using Operation = std::function<QCoro::Task<>(EditorController &)>;
     struct BodyButton

@@ -1,9 +1,11 @@
 #include "editor/editorscriptcontent.h"
 
+#include "app/asynchelper.h"
 #include "app/globalcontroller.h"
 #include "editor/editorcontroller.h"
 #include "editor/editordocument.h"
 #include "editor/findreplacepanel.h"
+#include "editor/propertiessheet.h"
 #include "editor/scripttextedit.h"
 #include "editor/scripttabcontroller.h"
 #include "i18n/apptranslations.h"
@@ -78,6 +80,15 @@ SlidePanel *EditorScriptContent::buildFindReplacePanel()
 SlidePanel *EditorScriptContent::buildScriptActionsPanel()
 {
     GlobalController &global = _controller->globalController();
+    auto *scriptProperties =
+        new SlidePanelButton(AppTranslations::tr(QStringLiteral("editorScriptProperties")), MaterialIcon::list);
+    scriptProperties->setObjectName(QStringLiteral("scriptProperties"));
+    scriptProperties->onTap = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (_controller)
+                AsyncHelper::detach(PropertiesSheet::showScriptProperties(*_controller));
+        });
+    };
     auto *startPrompter =
         new SlidePanelButton(AppTranslations::tr(QStringLiteral("editorStartPrompter")), MaterialIcon::bolt);
     startPrompter->setObjectName(QStringLiteral("startPrompter"));
@@ -108,7 +119,7 @@ SlidePanel *EditorScriptContent::buildScriptActionsPanel()
             GlobalController::appLogger().e(QString::fromUtf8(error.what()));
         }
     };
-    return new SlidePanel({startPrompter}, options, this);
+    return new SlidePanel({scriptProperties, startPrompter}, options, this);
 }
 
 void EditorScriptContent::resizeEvent(QResizeEvent *event)

@@ -15,6 +15,8 @@
 #include "editor/editordocument.h"
 #include "editor/editorpage.h"
 #include "editor/editorscriptcontent.h"
+#include "dialogs/dialogoverlay.h"
+#include "dialogs/widgetdialogport.h"
 #include "editor/richtextcontroller.h"
 #include "editor/scripttabbar.h"
 #include "editor/scripttabcontroller.h"
@@ -24,12 +26,16 @@
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "settings/settingscontent.h"
+#include "settings/settingspropertyrow.h"
 #include "shell/appbartitle.h"
 #include "shell/appscaffold.h"
 #include "theme/appthemes.h"
 #include "widgets/slidepanel.h"
+#include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -360,6 +366,80 @@ private Q_SLOTS:
         global().developerMode = false;
         global().update();
         QCOMPARE(texts(page.documentMenuButton()->menu()->actions()), plain);
+    }
+
+    // The document's and the active script's properties open in a sheet over the editor,
+    // holding the form of their level; what is set there makes the document unsaved.
+    void propertiesSheetsEditTheirLevel()
+    {
+        openNative(2);
+        EditorPage &page = showPage(1000);
+        WidgetDialogPort port(QStringLiteral("Kestrova"), &page);
+        MiscHelper::setDialogPort(&port);
+        auto sheetContent = [&port]() -> SettingsContent * {
+            DialogOverlay *overlay = port.topOverlay();
+            return overlay ? overlay->findChild<SettingsContent *>(QStringLiteral("propertiesSheet")) : nullptr;
+        };
+
+        page.findChild<QPushButton *>(QStringLiteral("documentProperties"))->click();
+        QTRY_VERIFY(sheetContent());
+        SettingsContent *sheet = sheetContent();
+        QCOMPARE(sheet->form().properties(), _editor->activeDocument()->properties());
+        QCOMPARE(sheet->sectionTitles(), (QStringList{"EDITOR DISPLAY", "PROMPTER DISPLAY", "PROMPTER CONTROL"}));
+        SettingsPropertyRow *row = sheet->row(QStringLiteral("prompterShowCueMarker"));
+        QVERIFY(row);
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QVERIFY(!row->restoreButton()->isEnabled());
+        QVERIFY(!_editor->activeDocumentDirty());
+        QVERIFY(!page.documentTitle()->dirtyMarker()->isVisible());
+
+        auto *toggle = qobject_cast<QCheckBox *>(row->control());
+        QVERIFY(toggle);
+        const bool inherited = toggle->isChecked();
+        toggle->click();
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to Settings's Default"));
+        QVERIFY(row->restoreButton()->isEnabled());
+        QCOMPARE(_editor->activeDocument()->properties()->prompterShowCueMarker().value, !inherited);
+        QVERIFY(_editor->documentDirty());
+        QVERIFY(page.documentTitle()->dirtyMarker()->isVisible());
+
+        // Restoring brings the application's value back; the document stays changed.
+        row->restoreButton()->click();
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QVERIFY(!row->restoreButton()->isEnabled());
+        QCOMPARE(toggle->isChecked(), inherited);
+        QCOMPARE(_editor->activeDocument()->properties()->prompterShowCueMarker().value,
+                 global().appSettings.properties->prompterShowCueMarker().value);
+        QVERIFY(_editor->documentDirty());
+        port.topOverlay()->finish(std::nullopt);
+        QTRY_VERIFY(!port.topOverlay());
+
+        // The active script's sheet: the script level, named, inheriting from the document.
+        QTest::mouseClick(page.scriptTabBar(), Qt::LeftButton, {}, page.scriptTabBar()->tabRect(1).center());
+        QTRY_COMPARE(_editor->activeDocument()->activeScriptIndex(), std::optional<int64_t>(1));
+        auto *scriptButton = page.scriptContent()->findChild<SlidePanelButton *>(QStringLiteral("scriptProperties"));
+        QVERIFY(scriptButton);
+        scriptButton->onTap();
+        QTRY_VERIFY(sheetContent());
+        sheet = sheetContent();
+        QCOMPARE(sheet->form().properties(), _editor->activeDocument()->script(1).properties());
+        QVERIFY(sheet->findChild<QLabel *>() && sheet->findChildren<QLabel *>().first()->text().contains(QStringLiteral("S2")));
+        QCOMPARE(sheet->row(QStringLiteral("editorFontSize"))->restoreButton()->text(),
+                 QStringLiteral("Value from Document's Default"));
+        // An editor display property restyles the script's editor.
+        sheet->form().setValue(QStringLiteral("editorFontSize"), 40.0);
+        QTRY_COMPARE(page.scriptContent()->currentDocument()->editor()->font().pixelSize(), 40);
+        port.topOverlay()->finish(std::nullopt);
+        QTRY_VERIFY(!port.topOverlay());
+        MiscHelper::setDialogPort(_dialogs);
+
+        // Narrow: the document's properties are the document menu's last item.
+        page.resize(700, 700);
+        QTRY_VERIFY(!page.isWideLayout());
+        QVERIFY(!page.findChild<QPushButton *>(QStringLiteral("documentProperties")));
+        const QList<QAction *> items = page.documentMenuButton()->menu()->actions();
+        QCOMPARE(items.last()->text(), QStringLiteral("Document Properties"));
+        QVERIFY(items.at(items.size() - 2)->isSeparator());
     }
 
     void theEditorRouteShowsThePage()
