@@ -36,6 +36,8 @@ WindowActions::WindowActions(QMainWindow *window)
     connect(&navigation, &NavigationPort::pushed, this, &WindowActions::updateEnabled);
     connect(&navigation, &NavigationPort::removed, this, &WindowActions::updateEnabled);
     updateEnabled();
+    if (!_window->windowTitle().contains(QLatin1String("[*]")))
+        _window->setWindowTitle(_window->windowTitle() + QStringLiteral("[*]"));
 
     _window->installEventFilter(this);
     _window->setAcceptDrops(true);
@@ -63,6 +65,22 @@ void WindowActions::updateEnabled()
     const bool shown = editorShown();
     for (QAction *action : {_new, _open, _save, _saveAs, _quit, _startPrompter})
         action->setEnabled(shown);
+    watchEditor();
+}
+
+void WindowActions::watchEditor()
+{
+    EditorController *current = editor();
+    if (!current || current == _watchedEditor)
+        return;
+    _watchedEditor = current;
+    auto follow = [this] {
+        if (_watchedEditor)
+            _window->setWindowModified(_watchedEditor->activeDocumentDirty());
+    };
+    current->watch(this, follow);
+    current->watch(this, follow, EditorController::widgetIdActiveDocumentDirty);
+    follow();
 }
 
 EditorController *WindowActions::editor() const

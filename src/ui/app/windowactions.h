@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QMainWindow;
@@ -14,7 +15,8 @@ class EditorController;
 // The window-level actions and habits of a desktop editor: the standard shortcuts for New,
 // Open, Save, Save As and Quit and F5 for the prompter, active while the editor is shown;
 // closing the window asks about unsaved changes first (Cancel keeps it open); files dropped on
-// the window while the editor is shown are opened or imported.
+// the window while the editor is shown are opened or imported; the window's title carries
+// the modified marker while the open document has unsaved changes.
 class WindowActions : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ protected:
 private:
     QAction *addAction(const QKeySequence &keys, void (WindowActions::*slot)());
     void updateEnabled();
+    // Follows the editor's unsaved state into the title, once the editor exists.
+    void watchEditor();
     // None before the editor route first opened (the splash) and in the remote edition.
     EditorController *editor() const;
     bool editorShown() const;
@@ -58,6 +62,7 @@ private:
     QAction *_saveAs;
     QAction *_quit;
     QAction *_startPrompter;
+    QPointer<EditorController> _watchedEditor;
     bool _asking = false;
     bool _mayClose = false;
 };

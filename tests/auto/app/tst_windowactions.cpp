@@ -120,6 +120,18 @@ private Q_SLOTS:
         QTRY_VERIFY(editor().activeDocument());
     }
 
+    void theTitleMarksUnsavedChanges()
+    {
+        QVERIFY(_window->windowTitle().endsWith(QLatin1String("[*]")));
+        QVERIFY(!_window->isWindowModified());
+        makeDirty();
+        QVERIFY(_window->isWindowModified());
+        // Undoing the edit makes the document clean again.
+        editor().activeDocument()->script(0).document()->undo();
+        QVERIFY(!editor().activeDocumentDirty());
+        QVERIFY(!_window->isWindowModified());
+    }
+
     void closingWithUnsavedChangesAsksAndCancelKeepsTheWindow()
     {
         makeDirty();
