@@ -3,6 +3,7 @@
 #include "dialogs/dialogstyle.h"
 #include "widgets/transparentscrollarea.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,8 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
     _content = request.content.build ? request.content.build(_scroll, closer())
                                      : DialogStyle::textContent(request.content.text, request.content.markdown, _scroll);
     _content->setAutoFillBackground(false);
+    // Content that grows while shown (an error line appearing) makes the card grow with it.
+    _content->installEventFilter(this);
     _scroll->setWidget(_content);
     column->addWidget(_scroll, 1);
 
@@ -86,6 +89,13 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
 QString CustomDialog::titleText() const
 {
     return _titleText;
+}
+
+bool CustomDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _content && event->type() == QEvent::LayoutRequest)
+        layoutCard();
+    return DialogOverlay::eventFilter(watched, event);
 }
 
 QRect CustomDialog::cardGeometry() const

@@ -26,6 +26,7 @@ public:
 protected:
     QRect cardGeometry() const override;
     void layoutCard() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QFrame *_card;

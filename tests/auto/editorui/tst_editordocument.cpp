@@ -367,6 +367,10 @@ private Q_SLOTS:
         ok->click();
         QVERIFY(!task.isReady());
         QCOMPARE(form->errorText(), QStringLiteral("Label cannot be empty"));
+        // The card grows with the error line: the whole form shows, nothing scrolls out of sight.
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->viewport()->height() >= form->sizeHint().height());
         QTest::keyClicks(form->labelField(), QStringLiteral(" "));
         QVERIFY(form->errorText().isEmpty());
 
