@@ -317,6 +317,9 @@ Json PrompterController::setupScript(int scriptIndex, const std::optional<Json> 
 
     if (!received)
         bookmarkOffsets = _removeBookmarkMarks(*copy);
+    _removedMarkOffsets.clear();
+    for (const BookmarkOffset &offset : std::as_const(bookmarkOffsets))
+        _removedMarkOffsets.append(offset.documentOffset);
     QHash<int, int> bookmarkLines; // document offset -> first pair at it
     for (int i = bookmarkOffsets.size() - 1; i >= 0; --i)
         bookmarkLines.insert(bookmarkOffsets[i].documentOffset, i);
@@ -479,12 +482,34 @@ void PrompterController::_setupScriptProcessLine(const QTextBlock &line, int lin
     _allLinesHeight += height;
 }
 
+int PrompterController::_layoutOffsetOf(int editorOffset) const
+{
+    int layoutOffset = editorOffset;
+    for (qsizetype i = 0; i < _removedMarkOffsets.size(); ++i) {
+        // Mark i stood in the editor's text after the i marks removed before it.
+        if (_removedMarkOffsets[i] + i < editorOffset)
+            --layoutOffset;
+    }
+    return layoutOffset;
+}
+
+int PrompterController::_editorOffsetOf(int layoutOffset) const
+{
+    int editorOffset = layoutOffset;
+    for (const int removed : _removedMarkOffsets) {
+        if (removed < layoutOffset)
+            ++editorOffset;
+    }
+    return editorOffset;
+}
+
 void PrompterController::_moveToEditorCursor()
 {
+    const int cursor = _layoutOffsetOf(_editorCursorOffset);
     for (const PrompterLine &line : std::as_const(lines)) {
         for (qsizetype k = 0; k < line.offsetRanges.size(); ++k) {
             const auto [start, end] = line.offsetRanges[k];
-            if (start <= _editorCursorOffset && _editorCursorOffset <= end) {
+            if (start <= cursor && cursor <= end) {
                 scriptState().pos = line.subLinePositions[k].first;
                 return;
             }
@@ -1218,7 +1243,7 @@ void PrompterController::_syncEditorCursorOffset()
             const bool lastSubLine = k + 1 == line.subLinePositions.size();
             const bool holds = pos >= top && (pos < top + height || (pos == top + height && (!lastSubLine || lastLine)));
             if (holds) {
-                offset = line.offsetRanges[k].first;
+                offset = _editorOffsetOf(line.offsetRanges[k].first);
                 break;
             }
         }

@@ -243,6 +243,10 @@ private:
     static void _insertFillerLines(UniversalScript &script, int count);
     QList<BookmarkOffset> _removeBookmarkMarks(UniversalScript &script);
     void _moveToEditorCursor();
+    // The laid-out copy lacks the bookmark marks the editor's text holds: offsets in one
+    // are moved past the marks removed before them to be offsets in the other.
+    int _layoutOffsetOf(int editorOffset) const;
+    int _editorOffsetOf(int layoutOffset) const;
     void _applyDisplaySettings(const Properties &properties);
     double _visibleHeight() const;
     Json _diag(double scaleWidth, double scaleHeight, double scrollableWidth, double fillerLineHeight) const;
@@ -291,6 +295,8 @@ private:
     int _fillerLineCount = 0;
     double _allLinesHeight = 0;
     int charOffset = 0;
+    // Where the copy's bookmark marks were removed, in the copy's offsets, ascending.
+    QList<int> _removedMarkOffsets;
     // The local size of the last set-up: a later size is a resize.
     std::optional<QSizeF> _laidOutViewSize;
 };

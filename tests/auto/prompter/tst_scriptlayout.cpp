@@ -271,6 +271,30 @@ private Q_SLOTS:
         QCOMPARE(prompter.state().pos, (subLine < 0 ? positions.last() : positions[subLine]).first);
     }
 
+    // The editor's text holds the bookmark marks that the laid-out copy lacks: its cursor
+    // and the offset handed back on closing count them.
+    void editorOffsetsCountTheBookmarkMarks()
+    {
+        // Editor text: "abc\n" 0-3, the mark 4, "\n" 5, "two\n" 6-9, the mark 10, "\n" 11, "end\n" 12-15.
+        const Json content = Json::array({textOp("abc\n"), bookmarkOp("A"), textOp("\ntwo\n"), bookmarkOp("B"),
+                                          textOp("\nend\n")});
+        Options options;
+        options.editorCursorOffset = 9; // the end of "two", just before its line end
+        Prompter prompter({content}, options);
+        prompter.start();
+        const auto &lines = prompter.controller->lines;
+        QCOMPARE(lines.size(), 5); // "abc", "", "two", "", "end"
+        QCOMPARE(lines[2].line.text(), QStringLiteral("two"));
+        QCOMPARE(prompter.state().pos, lines[2].yPos);
+
+        QList<int> synced;
+        PrompterController::setEditorCursorSync([&synced](int, int offset) { synced.append(offset); });
+        prompter.state().pos = lines[4].yPos; // "end" at the top
+        prompter.controller->onClose();
+        PrompterController::setEditorCursorSync({});
+        QCOMPARE(synced, QList<int>{12});
+    }
+
     void bookmarkMarksAreRemoved()
     {
         Options options;
