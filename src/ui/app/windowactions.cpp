@@ -4,6 +4,7 @@
 #include "app/asynchelper.h"
 #include "app/controllerregistry.h"
 #include "app/navigationport.h"
+#include "editor/documenttitle.h"
 #include "editor/editorcontroller.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@
 namespace kestrova {
 
 WindowActions::WindowActions(QMainWindow *window)
-    : QObject(window), _window(window)
+    : QObject(window), _window(window), _appTitle(window->windowTitle())
 {
     _new = addAction(QKeySequence::New, &WindowActions::newDocument);
     _open = addAction(QKeySequence::Open, &WindowActions::openDocument);
@@ -36,8 +37,6 @@ WindowActions::WindowActions(QMainWindow *window)
     connect(&navigation, &NavigationPort::pushed, this, &WindowActions::updateEnabled);
     connect(&navigation, &NavigationPort::removed, this, &WindowActions::updateEnabled);
     updateEnabled();
-    if (!_window->windowTitle().contains(QLatin1String("[*]")))
-        _window->setWindowTitle(_window->windowTitle() + QStringLiteral("[*]"));
 
     _window->installEventFilter(this);
     _window->setAcceptDrops(true);
@@ -75,8 +74,12 @@ void WindowActions::watchEditor()
         return;
     _watchedEditor = current;
     auto follow = [this] {
-        if (_watchedEditor)
-            _window->setWindowModified(_watchedEditor->activeDocumentDirty());
+        if (!_watchedEditor)
+            return;
+        const bool open = _watchedEditor->activeDocument() != nullptr;
+        _window->setWindowTitle(open ? DocumentTitle::documentName(*_watchedEditor) + QStringLiteral("[*] — ") + _appTitle
+                                     : _appTitle);
+        _window->setWindowModified(open && _watchedEditor->activeDocumentDirty());
     };
     current->watch(this, follow);
     current->watch(this, follow, EditorController::widgetIdActiveDocumentDirty);

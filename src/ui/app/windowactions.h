@@ -15,8 +15,8 @@ class EditorController;
 // The window-level actions and habits of a desktop editor: the standard shortcuts for New,
 // Open, Save, Save As and Quit and F5 for the prompter, active while the editor is shown;
 // closing the window asks about unsaved changes first (Cancel keeps it open); files dropped on
-// the window while the editor is shown are opened or imported; the window's title carries
-// the modified marker while the open document has unsaved changes.
+// the window while the editor is shown are opened or imported; the window's title names the
+// open document and carries the modified marker while it has unsaved changes.
 class WindowActions : public QObject
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ protected:
 private:
     QAction *addAction(const QKeySequence &keys, void (WindowActions::*slot)());
     void updateEnabled();
-    // Follows the editor's unsaved state into the title, once the editor exists.
+    // Follows the editor's document and its unsaved state into the title, once the editor exists.
     void watchEditor();
     // None before the editor route first opened (the splash) and in the remote edition.
     EditorController *editor() const;
@@ -56,6 +56,8 @@ private:
     void startPrompter();
 
     QMainWindow *_window;
+    // The window's own title, shown while no document is open.
+    QString _appTitle;
     QAction *_new;
     QAction *_open;
     QAction *_save;

@@ -75,6 +75,7 @@ private Q_SLOTS:
         FileHelper::setPickerPort(_pickers);
         _window = std::make_unique<QMainWindow>();
         _window->setCentralWidget(new QWidget);
+        _window->setWindowTitle(QStringLiteral("Kestrova"));
         _actions = new WindowActions(_window.get());
         _window->show();
         _window->activateWindow();
@@ -120,16 +121,18 @@ private Q_SLOTS:
         QTRY_VERIFY(editor().activeDocument());
     }
 
-    void theTitleMarksUnsavedChanges()
+    void theTitleNamesTheDocumentAndMarksUnsavedChanges()
     {
-        QVERIFY(_window->windowTitle().endsWith(QLatin1String("[*]")));
-        QVERIFY(!_window->isWindowModified());
+        QCOMPARE(_window->windowTitle(), QStringLiteral("Kestrova"));
         makeDirty();
+        QCOMPARE(_window->windowTitle(), QStringLiteral("(Unsaved)[*] — Kestrova"));
         QVERIFY(_window->isWindowModified());
         // Undoing the edit makes the document clean again.
         editor().activeDocument()->script(0).document()->undo();
         QVERIFY(!editor().activeDocumentDirty());
         QVERIFY(!_window->isWindowModified());
+        QCoro::waitFor(editor().closeDocument());
+        QCOMPARE(_window->windowTitle(), QStringLiteral("Kestrova"));
     }
 
     void closingWithUnsavedChangesAsksAndCancelKeepsTheWindow()
