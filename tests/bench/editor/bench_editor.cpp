@@ -119,6 +119,22 @@ struct Screen
     }
 };
 
+// Counts the paint events its widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void openUntilShown(benchmark::State &state, const std::function<QCoro::Task<>(EditorController &)> &open)
 {
     program();
@@ -160,6 +176,7 @@ void keystrokeRoundTrip(benchmark::State &state)
     }
     ScriptTextEdit *text = screen.scriptEditor();
     QWidget *marker = screen.page.documentTitle()->dirtyMarker();
+    auto *textPaints = new PaintCounter(text->viewport());
     text->setFocus();
     QTextCursor middle(text->document());
     middle.setPosition(text->document()->characterCount() / 2);
@@ -171,6 +188,7 @@ void keystrokeRoundTrip(benchmark::State &state)
         QTextCursor(text->document()).insertText(QStringLiteral("draft "));
     QApplication::processEvents();
     for (auto _ : state) {
+        const int paintsBefore = textPaints->count;
         QElapsedTimer timer;
         timer.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -179,8 +197,8 @@ void keystrokeRoundTrip(benchmark::State &state)
         QApplication::sendEvent(text, &release);
         QApplication::processEvents();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (!marker->isVisible()) {
-            state.SkipWithError("the unsaved marker did not show");
+        if (!marker->isVisible() || textPaints->count == paintsBefore) {
+            state.SkipWithError("the text or the unsaved marker was not drawn");
             break;
         }
         state.PauseTiming();
