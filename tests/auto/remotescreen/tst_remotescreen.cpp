@@ -230,6 +230,15 @@ private Q_SLOTS:
         RemotePage *page = openScreen(window);
         QCOMPARE(page->hostIdField()->text(), hostId);
         QCOMPARE(_service->clientHostId(), hostId);
+
+        // An ID typed since, never connected, is still there when the screen is opened again.
+        const QString typed = QStringLiteral("127.0.0.1:9070");
+        page->hostIdField()->selectAll();
+        QTest::keyClicks(page->hostIdField(), typed);
+        QCOMPARE(_service->clientHostId(), typed);
+        NavigationPort::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(openScreen(window)->hostIdField()->text(), typed);
     }
 
     void hostingShowsItsIdAndItsController()
