@@ -3,7 +3,10 @@
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "files/filehelper.h"
+#include "files/scriptedfilepickerport.h"
 #include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "misc/scripteddialogport.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -40,5 +43,23 @@ inline void startHeadlessProgram(const QString &dataDir)
     AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
     FileHelper::setCacheLocation(dataDir, QStringLiteral("Kestrova"));
 }
+
+// The scripted dialog and file-picker ports, installed while the object lives.
+struct ScriptedPorts
+{
+    ScriptedPorts()
+    {
+        MiscHelper::setDialogPort(&dialogs);
+        FileHelper::setPickerPort(&pickers);
+    }
+    ~ScriptedPorts()
+    {
+        FileHelper::setPickerPort(nullptr);
+        MiscHelper::setDialogPort(nullptr);
+    }
+
+    ScriptedDialogPort dialogs;
+    ScriptedFilePickerPort pickers;
+};
 
 } // namespace kestrova

@@ -29,6 +29,7 @@ class TestWindowActions : public QObject
 
     QTemporaryDir _data;
     QTemporaryDir _files;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<QMainWindow> _window;
@@ -69,10 +70,9 @@ private Q_SLOTS:
 
     void init()
     {
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         _window = std::make_unique<QMainWindow>();
         _window->setCentralWidget(new QWidget);
         _window->setWindowTitle(QStringLiteral("Kestrova"));
@@ -90,10 +90,7 @@ private Q_SLOTS:
             _dialogs->answers.append(ScriptedDialogPort::answer(true));
         QCoro::waitFor(editor().closeDocument());
         _window.reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
     }
 
     void standardShortcutsActOnlyOnTheEditor()

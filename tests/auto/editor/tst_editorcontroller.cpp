@@ -56,6 +56,7 @@ class TestEditorController : public QObject
 
     QTemporaryDir _data;
     QTemporaryDir _files;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<EditorController> _editor;
@@ -115,10 +116,9 @@ private Q_SLOTS:
 
     void init()
     {
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         global().appSettings = AppSettings::defaults();
         _editor = std::make_unique<EditorController>();
     }
@@ -127,10 +127,7 @@ private Q_SLOTS:
     {
         _editor.reset();
         NavigationPort::instance().reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
     }
 
     void theEditorRouteRegistersOnePermanentController()

@@ -52,6 +52,7 @@ class TestEditorSession : public QObject
     QTemporaryDir _data;
     QTemporaryDir _files;
     std::unique_ptr<QTemporaryDir> _recovery;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<EditorController> _editor;
@@ -114,20 +115,16 @@ private Q_SLOTS:
     void init()
     {
         _recovery = std::make_unique<QTemporaryDir>();
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         startRun();
     }
 
     void cleanup()
     {
         _editor.reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
         _recovery.reset();
     }
 

@@ -25,6 +25,7 @@ class TestFindReplace : public QObject
     Q_OBJECT
 
     QTemporaryDir _data;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<EditorController> _editor;
@@ -72,10 +73,9 @@ private Q_SLOTS:
 
     void init()
     {
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         _editor = std::make_unique<EditorController>();
         _form = std::make_unique<QSignalSpy>(_editor.get(), &EditorController::findPerformedChanged);
     }
@@ -85,10 +85,7 @@ private Q_SLOTS:
         _form.reset();
         _selection.reset();
         _editor.reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
     }
 
     void searchFindsEveryMatchLineByLine_data()

@@ -26,6 +26,7 @@ class TestFindReplacePanel : public QObject
     Q_OBJECT
 
     QTemporaryDir _data;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<EditorController> _editor;
@@ -66,10 +67,9 @@ private Q_SLOTS:
 
     void init()
     {
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         _editor = std::make_unique<EditorController>();
         QCoro::waitFor(_editor->newDocument());
         QTextDocument *script = _editor->activeDocument()->script(0).document();
@@ -96,10 +96,7 @@ private Q_SLOTS:
         _area.reset();
         _selection.reset();
         _editor.reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
     }
 
     void enterStepsShiftEnterStepsBackEscapeCloses()

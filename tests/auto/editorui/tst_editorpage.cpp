@@ -74,6 +74,7 @@ class TestEditorPage : public QObject
 
     QTemporaryDir _data;
     QTemporaryDir _files;
+    std::unique_ptr<ScriptedPorts> _ports;
     ScriptedDialogPort *_dialogs = nullptr;
     ScriptedFilePickerPort *_pickers = nullptr;
     std::unique_ptr<EditorController> _editor;
@@ -123,10 +124,9 @@ private Q_SLOTS:
 
     void init()
     {
-        _dialogs = new ScriptedDialogPort;
-        _pickers = new ScriptedFilePickerPort;
-        MiscHelper::setDialogPort(_dialogs);
-        FileHelper::setPickerPort(_pickers);
+        _ports = std::make_unique<ScriptedPorts>();
+        _dialogs = &_ports->dialogs;
+        _pickers = &_ports->pickers;
         global().appSettings = AppSettings::defaults();
         global().developerMode = false;
         _editor = std::make_unique<EditorController>();
@@ -137,10 +137,7 @@ private Q_SLOTS:
         _page.reset();
         _editor.reset();
         NavigationPort::instance().reset();
-        FileHelper::setPickerPort(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-        delete _pickers;
-        delete _dialogs;
+        _ports.reset();
     }
 
     void layoutSwitchesAt800_data()
