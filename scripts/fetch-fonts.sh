@@ -23,28 +23,40 @@ complete() {
   done
 }
 
+keys=()
+packages=()
 for entry in "${FAMILIES[@]}"; do
   key="${entry%%:*}"
-  package="@expo-google-fonts/${entry#*:}"
-  dir="$dest/$key"
-  if complete "$dir" "$key"; then continue; fi
-  echo "fetch-fonts: $package"
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  tarball=$(cd "$work" && npm pack --silent "$package" | tail -n 1)
-  tar -xzf "$work/$tarball" -C "$work"
+  if complete "$dest/$key" "$key"; then continue; fi
+  keys+=("$key")
+  packages+=("@expo-google-fonts/${entry#*:}")
+done
+[ ${#keys[@]} -eq 0 ] && exit 0
+
+# One npm run fetches every missing package: npm's start-up, not the download, was most of the time.
+echo "fetch-fonts: ${packages[*]}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapfile -t tarballs < <(cd "$work" && npm pack --silent "${packages[@]}")
+if [ ${#tarballs[@]} -ne ${#keys[@]} ]; then
+  echo "fetch-fonts: npm pack returned ${#tarballs[@]} of ${#keys[@]} packages" >&2
+  exit 1
+fi
+for i in "${!keys[@]}"; do
+  key="${keys[$i]}" package="${packages[$i]}" dir="$dest/${keys[$i]}"
+  unpacked="$work/$key"
+  mkdir -p "$unpacked"
+  tar -xzf "$work/${tarballs[$i]}" -C "$unpacked"
   rm -rf "$dir" && mkdir -p "$dir"
   for style in "${STYLES[@]}"; do
-    file=$(find "$work/package" -name "*_${style}.ttf" | head -n 1)
+    file=$(find "$unpacked/package" -name "*_${style}.ttf" | head -n 1)
     if [ -z "$file" ]; then
       echo "fetch-fonts: $package has no $style face" >&2
       exit 1
     fi
     cp "$file" "$dir/"
   done
-  licence="$work/package/LICENSE_FONT"
-  [ -f "$licence" ] || licence="$work/package/LICENSE"
+  licence="$unpacked/package/LICENSE_FONT"
+  [ -f "$licence" ] || licence="$unpacked/package/LICENSE"
   cp "$licence" "$dir/${key}_OFL.txt"
-  rm -rf "$work"
-  trap - EXIT
 done

@@ -4,6 +4,7 @@
 
 #include "app/controllerregistry.h"
 #include "app/licenseregistry.h"
+#include "buildsettings.h"
 #include "document/deltacodec.h"
 #include "input/mediaeventservice.h"
 #include "misc/mischelper.h"

@@ -45,7 +45,7 @@ void showError(const QString &key, const QStringList &args = {})
 // The text after the last dot of the location's file name, as written.
 QString extensionOf(const QString &location)
 {
-    return QFileInfo(FileHelper::getFilePathAndName(location).second).suffix();
+    return FileHelper::extensionOf(FileHelper::getFilePathAndName(location).second);
 }
 
 bool isRemoteEdition()

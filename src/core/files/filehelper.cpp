@@ -18,15 +18,15 @@ namespace kestrova {
 
 namespace {
 
-FilePickerPort *installedPort = nullptr;
+FilePickerPort *installedPickerPort = nullptr;
 std::optional<QString> cacheDocumentsDirectory;
 QString cacheAppTitle = QStringLiteral("Kestrova");
 
 FilePickerPort &port()
 {
-    if (!installedPort)
+    if (!installedPickerPort)
         throw std::runtime_error("Unexpected: no file picker installed");
-    return *installedPort;
+    return *installedPickerPort;
 }
 
 // JavaScript's encodeURIComponent / decodeURIComponent, as storage-framework URIs use them.
@@ -40,14 +40,7 @@ QString decodeUriComponent(const QString &text)
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
-// The text after the last dot of a file name, "" when there is none (".profile" has none).
-QString extensionOf(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.mid(dot + 1) : QString();
-}
-
-void showError(const QString &key, const QStringList &args = {})
+void showFileError(const QString &key, const QStringList &args = {})
 {
     MiscHelper::showSnackbar(AppTranslations::tr(key, args), MiscHelperSnackbarTypes::error);
 }
@@ -69,7 +62,7 @@ std::optional<QString> mimeTypeOf(const QString &extension)
 void writeSafFile(const QString &location, const QByteArray &content, const std::optional<QString> &overrideExtension)
 {
     const QString extension = (overrideExtension ? QString(*overrideExtension).remove(0, overrideExtension->startsWith(u'.') ? 1 : 0)
-                                                 : extensionOf(FileHelper::getFilePathAndName(location).second))
+                                                 : FileHelper::extensionOf(FileHelper::getFilePathAndName(location).second))
                                   .toLower();
     const std::optional<QString> mimeType = mimeTypeOf(extension);
     if (!mimeType)
@@ -108,7 +101,7 @@ const std::vector<std::pair<QString, QString>> &FileHelper::knownMimeTypes()
 
 void FileHelper::setPickerPort(FilePickerPort *port)
 {
-    installedPort = port;
+    installedPickerPort = port;
 }
 
 void FileHelper::setCacheLocation(const QString &documentsDirectory, const QString &appTitle)
@@ -134,14 +127,14 @@ QCoro::Task<std::optional<QString>> FileHelper::openFilePicker(QStringList allow
         co_return std::nullopt;
     const QString path = picked.first();
     const QString name = QFileInfo(path).fileName();
-    if (!allowedExtensions.contains(extensionOf(name))) {
-        showError(QStringLiteral("fileDialogErrorNotEndsWithCorrectExtension"),
+    if (!allowedExtensions.contains(FileHelper::extensionOf(name))) {
+        showFileError(QStringLiteral("fileDialogErrorNotEndsWithCorrectExtension"),
                   QStringList{name, allowedExtensions.join(QStringLiteral(", "))});
         co_return std::nullopt;
     }
     if (!QFileInfo::exists(path)) {
         // Nothing to open; the caller would only fail again on reading it.
-        showError(QStringLiteral("fileDialogErrorDoesNotExist"), QStringList(name));
+        showFileError(QStringLiteral("fileDialogErrorDoesNotExist"), QStringList(name));
         co_return std::nullopt;
     }
     co_return path;
@@ -207,7 +200,7 @@ QCoro::Task<std::optional<QString>> FileHelper::saveFilePicker(QString extension
             if (!chosen)
                 co_return std::nullopt;
             if (*chosen == QLatin1String("/")) {
-                showError(QStringLiteral("fileDialogErrorInvalidLocation"));
+                showFileError(QStringLiteral("fileDialogErrorInvalidLocation"));
                 co_return std::nullopt;
             }
             directory = *chosen;
@@ -245,10 +238,10 @@ QCoro::Task<void> FileHelper::saveFile(QString location, std::optional<QString> 
 {
     const bool saf = isSafPath(location);
     // Without an installed port this is a desktop, where the permission is always granted.
-    if (!saf && installedPort && installedPort->platform() != FilePickerPort::Platform::android) {
-        const bool granted = co_await installedPort->requestStoragePermission();
+    if (!saf && installedPickerPort && installedPickerPort->platform() != FilePickerPort::Platform::android) {
+        const bool granted = co_await installedPickerPort->requestStoragePermission();
         if (!granted) {
-            showError(QStringLiteral("storageErrorPermissionDenied"), QStringList(location));
+            showFileError(QStringLiteral("storageErrorPermissionDenied"), QStringList(location));
             co_return;
         }
     }
@@ -266,7 +259,7 @@ QCoro::Task<void> FileHelper::saveFile(QString location, std::optional<QString> 
             GlobalController::appLogger().e(message);
         else
             qCritical("%s", qPrintable(message));
-        showError(QStringLiteral("fileDialogErrorSave"));
+        showFileError(QStringLiteral("fileDialogErrorSave"));
         co_return;
     }
     MiscHelper::showSnackbar(AppTranslations::tr(QStringLiteral("fileDialogInfoSaved"),
@@ -317,7 +310,7 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
     }
     std::optional<QString> overrideExtension;
     if (name) {
-        const QString extension = extensionOf(lastPathComponent(*name));
+        const QString extension = FileHelper::extensionOf(lastPathComponent(*name));
         if (!extension.isEmpty())
             overrideExtension = u'.' + extension;
     }
@@ -341,6 +334,12 @@ QString FileHelper::getCacheRemoteDirectory()
     if (!QDir().mkpath(directory))
         throw std::runtime_error("Unexpected: cannot create the directory " + directory.toStdString());
     return directory;
+}
+
+QString FileHelper::extensionOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.mid(dot + 1) : QString();
 }
 
 std::pair<QString, QString> FileHelper::getFilePathAndName(const QString &location)

@@ -72,6 +72,8 @@ public:
     static QString getCacheRemoteDirectory();
 
     static std::pair<QString, QString> getFilePathAndName(const QString &location);
+    // The text after the last dot of a file name, "" when there is none (".profile" has none).
+    static QString extensionOf(const QString &fileName);
     static QString getFullPathOrUri(const QString &directory, const QString &name);
     static QString getFriendlyFullPathOrUri(const QString &location);
     static bool isSafPath(const QString &location);

@@ -6,15 +6,6 @@
 
 namespace kestrova {
 
-namespace {
-
-QString tr(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
-} // namespace
-
 ScriptedDialogPort::Answer ScriptedDialogPort::nextAnswer()
 {
     return answers.isEmpty() ? dismiss() : answers.takeFirst();
@@ -55,13 +46,13 @@ QCoro::Task<DialogResult> ScriptedDialogPort::showCustomDialog(CustomDialogReque
 
 QCoro::Task<> ScriptedDialogPort::showInfoDialog(QString message)
 {
-    shown.append({QStringLiteral("info"), std::nullopt, message, {tr("ok")}, false});
+    shown.append({QStringLiteral("info"), std::nullopt, message, {AppTranslations::tr("ok")}, false});
     co_return;
 }
 
 QCoro::Task<std::optional<bool>> ScriptedDialogPort::showConfirmDialog(QString message, std::optional<QString> title)
 {
-    shown.append({QStringLiteral("confirm"), title, message, {tr("cancel"), tr("ok")}, false});
+    shown.append({QStringLiteral("confirm"), title, message, {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, false});
     const Answer next = nextAnswer();
     if (next.kind == Answer::Kind::pressConfirm || (next.kind == Answer::Kind::value && next.value.toBool()))
         co_return true;
@@ -72,7 +63,7 @@ QCoro::Task<std::optional<QString>> ScriptedDialogPort::showInputDialog(QString 
                                                                         QString helperText)
 {
     Q_UNUSED(helperText);
-    shown.append({QStringLiteral("input"), title, initialText, {tr("cancel"), tr("ok")}, true});
+    shown.append({QStringLiteral("input"), title, initialText, {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, true});
     const Answer next = nextAnswer();
     if (next.kind == Answer::Kind::pressConfirm)
         co_return initialText;

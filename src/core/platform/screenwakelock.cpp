@@ -13,7 +13,7 @@ namespace kestrova {
 
 namespace {
 
-ScreenWakeLock *installed = nullptr;
+ScreenWakeLock *installedWakeLock = nullptr;
 
 #ifndef Q_OS_LINUX
 // Other desktops get their own lock later; until then the screen follows its power settings.
@@ -51,12 +51,12 @@ ScreenWakeLock::~ScreenWakeLock() = default;
 
 ScreenWakeLock &ScreenWakeLock::instance()
 {
-    return installed ? *installed : platformLock();
+    return installedWakeLock ? *installedWakeLock : platformLock();
 }
 
 void ScreenWakeLock::setInstance(ScreenWakeLock *lock)
 {
-    installed = lock;
+    installedWakeLock = lock;
 }
 
 } // namespace kestrova

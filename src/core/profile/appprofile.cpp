@@ -1,5 +1,6 @@
 #include "profile/appprofile.h"
 
+#include "buildsettings.h"
 #include "profile/platformhelper.h"
 
 namespace kestrova {

@@ -991,7 +991,7 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void logDebug(const QString &message)
+void logPrompterDebug(const QString &message)
 {
     if (GlobalController::isLoggerReady())
         GlobalController::appLogger().d(message);
@@ -1174,7 +1174,7 @@ void PrompterController::onScreenResized(const std::function<void()> &callback)
 
 void PrompterController::onClose()
 {
-    logDebug(QStringLiteral("PrompterController.onClose(): ") + QString::fromUtf8(enumName(_prompterMode))
+    logPrompterDebug(QStringLiteral("PrompterController.onClose(): ") + QString::fromUtf8(enumName(_prompterMode))
              + QStringLiteral(" - calledFromInterface: ") + boolText(calledFromInterface));
     closing = true;
     if (_prompterMode != PrompterModes::host && !calledFromInterface)
@@ -1248,7 +1248,7 @@ void PrompterController::_syncEditorCursorOffset()
             }
         }
     }
-    logDebug(QStringLiteral("PrompterController._syncEditorCursorOffset(): prompterOffsetFound: ")
+    logPrompterDebug(QStringLiteral("PrompterController._syncEditorCursorOffset(): prompterOffsetFound: ")
              + boolText(offset.has_value()) + QStringLiteral(", detectPos: ") + logNumber(pos)
              + QStringLiteral(", offset: ") + QString::number(offset.value_or(0)) + QStringLiteral(", "));
     if (editorCursorSync)

@@ -19,11 +19,6 @@ namespace kestrova {
 
 namespace {
 
-QString trKey(const char *key, const QStringList &args = {})
-{
-    return AppTranslations::tr(QString::fromLatin1(key), args);
-}
-
 template <typename E>
 QString titleOf(const QList<std::pair<E, QString>> &titles, E value)
 {
@@ -118,7 +113,7 @@ QCoro::Task<> ActionAssignmentEditor::remove(PrompterActions action, BaseCommand
 {
     const QPointer<ActionAssignmentEditor> self(this);
     const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(
-        trKey("actionAssignmentContentChipConfirmRemove", QStringList() << inputTitle(input) << actionTitle(action).value_or(QString())));
+        AppTranslations::tr("actionAssignmentContentChipConfirmRemove", QStringList() << inputTitle(input) << actionTitle(action).value_or(QString())));
     if (!self || !confirmed.value_or(false))
         co_return;
     QList<BaseCommand> inputs = _workingCopy.value(action);
@@ -134,15 +129,15 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::keyboard, action);
 
     CustomDialogRequest request;
-    request.title = trKey("actionAssignmentContentTagAddKeyboardFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddKeyboardFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.keyboard;
-    request.textCancel = trKey("cancel");
+    request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [self](const DialogClose &closeDialog) {
         if (!self)
             return;
         if (!self->_pendingKeyboard) {
             // The capture dialog stays open for another try.
-            AsyncHelper::detach(MiscHelper::showInfoDialog(trKey("actionAssignmentContentTagAddKeyboardErrorEmpty")));
+            AsyncHelper::detach(MiscHelper::showInfoDialog(AppTranslations::tr("actionAssignmentContentTagAddKeyboardErrorEmpty")));
             return;
         }
         closeDialog(QVariant(true));
@@ -159,9 +154,9 @@ QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::gesture, action);
 
     CustomDialogRequest request;
-    request.title = trKey("actionAssignmentContentTagAddTouchFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddTouchFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.gesture;
-    request.textCancel = trKey("cancel");
+    request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
     const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
     if (self && result)
@@ -184,9 +179,9 @@ QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::media, action);
 
     CustomDialogRequest request;
-    request.title = trKey("actionAssignmentContentTagAddMediaFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddMediaFor", QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.media;
-    request.textCancel = trKey("cancel");
+    request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
     DialogResult result;
     std::exception_ptr failure;
@@ -223,7 +218,7 @@ QCoro::Task<> ActionAssignmentEditor::save()
     }
     _closeSheet();
     QTimer::singleShot(savedNoticeDelay, QCoreApplication::instance(),
-                       [] { MiscHelper::showSnackbar(trKey("actionAssignmentContentInfoSaved")); });
+                       [] { MiscHelper::showSnackbar(AppTranslations::tr("actionAssignmentContentInfoSaved")); });
 }
 
 QCoro::Task<> ActionAssignmentEditor::close()
@@ -231,7 +226,7 @@ QCoro::Task<> ActionAssignmentEditor::close()
     const QPointer<ActionAssignmentEditor> self(this);
     if (_changed) {
         const std::optional<bool> confirmed =
-            co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentContentConfirmNotSaved"));
+            co_await MiscHelper::showConfirmDialog(AppTranslations::tr("actionAssignmentContentConfirmNotSaved"));
         if (!self || !confirmed.value_or(false))
             co_return;
     }
@@ -242,7 +237,7 @@ QCoro::Task<> ActionAssignmentEditor::reset()
 {
     const QPointer<ActionAssignmentEditor> self(this);
     const std::optional<bool> confirmed =
-        co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentContentResetConfirm"));
+        co_await MiscHelper::showConfirmDialog(AppTranslations::tr("actionAssignmentContentResetConfirm"));
     if (self && confirmed.value_or(false))
         replaceWorkingCopy(AppSettings::defaultActionAssignments());
 }
@@ -250,11 +245,11 @@ QCoro::Task<> ActionAssignmentEditor::reset()
 QCoro::Task<> ActionAssignmentEditor::importFromFile()
 {
     const QPointer<ActionAssignmentEditor> self(this);
-    const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(trKey("actionAssignmentImportConfirm"));
+    const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(AppTranslations::tr("actionAssignmentImportConfirm"));
     if (!self || !confirmed.value_or(false))
         co_return;
     const std::optional<QString> location =
-        co_await FileHelper::openFilePicker(QStringList(fileExtension), trKey("actionAssignmentImportDialogOpenTitle"));
+        co_await FileHelper::openFilePicker(QStringList(fileExtension), AppTranslations::tr("actionAssignmentImportDialogOpenTitle"));
     if (!self || !location)
         co_return;
     try {
@@ -262,7 +257,7 @@ QCoro::Task<> ActionAssignmentEditor::importFromFile()
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         GlobalController::appLogger().e(QStringLiteral("Action Assignment import failed: ") + reason);
-        MiscHelper::showSnackbar(trKey("actionAssignmentImportError", QStringList(reason)), MiscHelperSnackbarTypes::error);
+        MiscHelper::showSnackbar(AppTranslations::tr("actionAssignmentImportError", QStringList(reason)), MiscHelperSnackbarTypes::error);
     }
 }
 
@@ -270,9 +265,9 @@ QCoro::Task<> ActionAssignmentEditor::exportToFile()
 {
     const QPointer<ActionAssignmentEditor> self(this);
     const std::optional<QString> location = co_await FileHelper::saveFilePicker(
-        fileExtension, QStringLiteral("action-assignment"), QStringList(fileExtension), trKey("actionAssignmentExportDialogSaveTitle"),
-        std::nullopt, trKey("actionAssignmentExportDialogChooseSaveLocation"),
-        trKey("actionAssignmentExportDialogSaveLocationHelperText"), trKey("actionAssignmentExportDialogFileName"));
+        fileExtension, QStringLiteral("action-assignment"), QStringList(fileExtension), AppTranslations::tr("actionAssignmentExportDialogSaveTitle"),
+        std::nullopt, AppTranslations::tr("actionAssignmentExportDialogChooseSaveLocation"),
+        AppTranslations::tr("actionAssignmentExportDialogSaveLocationHelperText"), AppTranslations::tr("actionAssignmentExportDialogFileName"));
     if (!self || !location)
         co_return;
     co_await FileHelper::saveFile(*location, dumpJsonQ(AppSettings::actionAssignmentsToJson(_workingCopy)),

@@ -11,11 +11,6 @@ namespace kestrova {
 
 namespace {
 
-QString trKey(const QString &key, const QStringList &args = {})
-{
-    return AppTranslations::tr(key, args);
-}
-
 using C = SettingsForm::Control;
 
 // A custom value's dialog: its title, its range and the notice for a value outside it.
@@ -70,9 +65,9 @@ std::optional<QString> SettingsForm::headerTitle() const
 {
     const QString &level = _properties->levelName();
     if (level == Properties::levelDocument)
-        return trKey(QStringLiteral("dialogSettingsContentMainHeaderDocument"));
+        return AppTranslations::tr(QStringLiteral("dialogSettingsContentMainHeaderDocument"));
     if (level == Properties::levelScript)
-        return trKey(QStringLiteral("dialogSettingsContentMainHeaderScript"), {_options.scriptName.value_or(QString())});
+        return AppTranslations::tr(QStringLiteral("dialogSettingsContentMainHeaderScript"), {_options.scriptName.value_or(QString())});
     return std::nullopt;
 }
 
@@ -138,8 +133,8 @@ std::optional<SettingsForm::RestoreButton> SettingsForm::restoreButton(const QSt
         return std::nullopt;
     const bool inherited = _properties->_resolveValue(key).second.has_value();
     if (inherited)
-        return RestoreButton{trKey(QStringLiteral("labelValueFromParentDefault"), {*parent}), false};
-    return RestoreButton{trKey(QStringLiteral("labelRestoreToParentDefault"), {*parent}), true};
+        return RestoreButton{AppTranslations::tr(QStringLiteral("labelValueFromParentDefault"), {*parent}), false};
+    return RestoreButton{AppTranslations::tr(QStringLiteral("labelRestoreToParentDefault"), {*parent}), true};
 }
 
 PropertyValue SettingsForm::value(const QString &key) const
@@ -179,7 +174,7 @@ QList<SettingsForm::Choice> SettingsForm::choices(Control control)
         break;
     case C::fontHeight:
         choices = numberChoices({0, 1, 1.5, 2, 3});
-        choices.first().label = trKey(QStringLiteral("labelNoChange"));
+        choices.first().label = AppTranslations::tr(QStringLiteral("labelNoChange"));
         break;
     case C::cueMarkerImage:
         for (const CueMarkerImage &image : GlobalController::supportedCueMarkerImages())
@@ -187,17 +182,17 @@ QList<SettingsForm::Choice> SettingsForm::choices(Control control)
         return choices;
     case C::progressIndicatorType:
         return {
-            {trKey(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypePercentage")),
+            {AppTranslations::tr(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypePercentage")),
              QStringLiteral("percentage"), {}},
-            {trKey(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypeElapsedTime")),
+            {AppTranslations::tr(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypeElapsedTime")),
              QStringLiteral("elapsedTime"), {}},
-            {trKey(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypeRemainingTime")),
+            {AppTranslations::tr(QStringLiteral("dialogSettingsContentPrompterProgressIndicatorTypeRemainingTime")),
              QStringLiteral("remainingTime"), {}},
         };
     default:
         return choices;
     }
-    choices.append({trKey(QStringLiteral("labelCustomMoreOptions")), customChoice, {}});
+    choices.append({AppTranslations::tr(QStringLiteral("labelCustomMoreOptions")), customChoice, {}});
     return choices;
 }
 
@@ -246,13 +241,13 @@ QCoro::Task<> SettingsForm::enterCustomValue(QString key)
         throw std::runtime_error("Unexpected custom value for property: " + key.toStdString());
     const QPointer<SettingsForm> self(this);
     const std::optional<QString> text =
-        co_await MiscHelper::showInputDialog(valueText(value(key)), trKey(range->titleKey));
+        co_await MiscHelper::showInputDialog(valueText(value(key)), AppTranslations::tr(range->titleKey));
     if (!self || !text)
         co_return;
     bool isNumber = false;
     const double number = filterCustomText(*text).toDouble(&isNumber);
     if (!isNumber || number < range->minimum || number > range->maximum) {
-        MiscHelper::showSnackbar(trKey(range->errorKey, QStringList() << MiscHelper::formatDouble(range->minimum)
+        MiscHelper::showSnackbar(AppTranslations::tr(range->errorKey, QStringList() << MiscHelper::formatDouble(range->minimum)
                                                                     << MiscHelper::formatDouble(range->maximum)),
                                  MiscHelperSnackbarTypes::error);
         co_return;
@@ -301,11 +296,11 @@ QString SettingsForm::sliderLabel(Control control, double value)
         return QString::number(qRound(value));
     case C::cueMarkerPosition:
         if (value == 0)
-            return number + u' ' + trKey(QStringLiteral("labelVerticalPositionSuffixTop"));
+            return number + u' ' + AppTranslations::tr(QStringLiteral("labelVerticalPositionSuffixTop"));
         if (value == 50)
-            return number + u' ' + trKey(QStringLiteral("labelVerticalPositionSuffixMiddle"));
+            return number + u' ' + AppTranslations::tr(QStringLiteral("labelVerticalPositionSuffixMiddle"));
         if (value == 100)
-            return number + u' ' + trKey(QStringLiteral("labelVerticalPositionSuffixBottom"));
+            return number + u' ' + AppTranslations::tr(QStringLiteral("labelVerticalPositionSuffixBottom"));
         return number;
     case C::initialSpeed:
         return QString::number(qRound(value) + 1);

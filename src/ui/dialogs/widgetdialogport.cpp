@@ -21,11 +21,6 @@ namespace kestrova {
 
 namespace {
 
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 QWidget *inputContent(const QString &initialText, const QString &helperText, QPointer<QLineEdit> &field, QWidget *parent)
 {
     auto *content = new QWidget(parent);
@@ -138,7 +133,7 @@ QCoro::Task<std::optional<bool>> WidgetDialogPort::showConfirmDialog(QString mes
     CustomDialogRequest request;
     request.content = DialogContent::plain(message);
     request.title = std::move(title);
-    request.textCancel = translated("cancel");
+    request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [](const DialogClose &close) { close(QVariant(true)); };
     request.barrierDismissible = false;
     const DialogResult answer = co_await showCustomDialog(std::move(request));
@@ -156,7 +151,7 @@ QCoro::Task<std::optional<QString>> WidgetDialogPort::showInputDialog(QString in
     request.content.build = [initialText, helperText, field](QWidget *parent, const DialogClose &) {
         return inputContent(initialText, helperText, *field, parent);
     };
-    request.textCancel = translated("cancel");
+    request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [field](const DialogClose &close) { close(QVariant(*field ? (*field)->text() : QString())); };
     const DialogResult answer = co_await showCustomDialog(std::move(request));
     if (!answer)

@@ -16,11 +16,6 @@ namespace kestrova {
 
 namespace {
 
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 constexpr int errorMaxLines = 8;
 
 } // namespace
@@ -35,7 +30,7 @@ BookmarkDialog::BookmarkDialog(const QList<KeyboardInputCommand> &existingShortc
     column->setContentsMargins(8, 0, 8, 0);
     column->setSpacing(4);
 
-    auto *caption = new QLabel(translated("editorBookmarkDialogLabelLabel"), this);
+    auto *caption = new QLabel(AppTranslations::tr("editorBookmarkDialogLabelLabel"), this);
     column->addWidget(caption);
     _label->setAlignment(Qt::AlignCenter);
     _label->setAccessibleName(caption->text());
@@ -52,8 +47,8 @@ BookmarkDialog::BookmarkDialog(const QList<KeyboardInputCommand> &existingShortc
     column->addSpacing(32);
 
     KeyboardShortcutField::Options options;
-    options.label = translated("editorBookmarkDialogLabelShortcut");
-    options.helper = translated("editorBookmarkDialogHelperShortcut");
+    options.label = AppTranslations::tr("editorBookmarkDialogLabelShortcut");
+    options.helper = AppTranslations::tr("editorBookmarkDialogHelperShortcut");
     options.useOnScreenKeyboard = useOnScreenKeyboard;
     options.existingShortcuts = existingShortcuts;
     options.allowNavigationKeys = false; // Escape, Space, the arrows and Tab are the prompter's
@@ -95,8 +90,8 @@ BookmarkDialog::showInputBookmark(QList<KeyboardInputCommand> existingShortcuts,
     auto result = std::make_shared<std::optional<Result>>();
     CustomDialogRequest request;
     request.title = title;
-    request.textConfirm = translated("ok");
-    request.textCancel = translated("cancel");
+    request.textConfirm = AppTranslations::tr("ok");
+    request.textCancel = AppTranslations::tr("cancel");
     request.content.build = [form, existingShortcuts, useOnScreenKeyboard](QWidget *parent, const DialogClose &) {
         auto *dialog = new BookmarkDialog(existingShortcuts, useOnScreenKeyboard, parent);
         *form = dialog;
@@ -107,7 +102,7 @@ BookmarkDialog::showInputBookmark(QList<KeyboardInputCommand> existingShortcuts,
         const QString label = dialog ? dialog->label() : QString();
         if (label.isEmpty()) {
             if (dialog)
-                dialog->setError(translated("editorBookmarkDialogErrorLabelEmpty"));
+                dialog->setError(AppTranslations::tr("editorBookmarkDialogErrorLabelEmpty"));
             return;
         }
         *result = Result{label, dialog->shortcut()};

@@ -17,7 +17,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr qreal cornerRadius = 8.0;
+constexpr qreal cardCornerRadius = 8.0;
 // Used while the document has no width yet (not shown in a view).
 constexpr qreal fallbackWidth = 320.0;
 
@@ -61,7 +61,7 @@ void BookmarkTextObject::drawObject(QPainter *painter, const QRectF &rect, QText
     painter->setPen(Qt::NoPen);
     for (const auto &[offset, alpha] : {std::pair{2.0, 28}, std::pair{1.0, 40}}) {
         painter->setBrush(QColor(0, 0, 0, alpha));
-        painter->drawRoundedRect(card.translated(0, offset), cornerRadius, cornerRadius);
+        painter->drawRoundedRect(card.translated(0, offset), cardCornerRadius, cardCornerRadius);
     }
     QLinearGradient gradient(card.topLeft(), card.bottomLeft());
     if (_theme.isDark()) {
@@ -78,7 +78,7 @@ void BookmarkTextObject::drawObject(QPainter *painter, const QRectF &rect, QText
         gradient.setColorAt(1, bottom);
     }
     painter->setBrush(gradient);
-    painter->drawRoundedRect(card, cornerRadius, cornerRadius);
+    painter->drawRoundedRect(card, cardCornerRadius, cardCornerRadius);
 
     const QColor textColor = AppThemes::getPrimaryTextColor(_theme);
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);

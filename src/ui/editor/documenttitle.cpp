@@ -18,15 +18,6 @@
 
 namespace kestrova {
 
-namespace {
-
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
-} // namespace
-
 DocumentTitle::DocumentTitle(EditorController &controller, const AppThemeData &theme, QWidget *parent)
     : QWidget(parent),
       _controller(&controller),
@@ -56,7 +47,7 @@ DocumentTitle::DocumentTitle(EditorController &controller, const AppThemeData &t
     row->addWidget(_name, 1000);
 
     _marker->setFixedSize(markerSize + markerSpacing, markerSize);
-    _marker->setToolTip(translated("editorDocumentDirtyTooltip"));
+    _marker->setToolTip(AppTranslations::tr("editorDocumentDirtyTooltip"));
     auto *icon = new QLabel(_marker);
     icon->setGeometry(0, 0, markerSize, markerSize);
     icon->setAlignment(Qt::AlignCenter);
@@ -72,7 +63,7 @@ DocumentTitle::DocumentTitle(EditorController &controller, const AppThemeData &t
 QString DocumentTitle::documentName(const EditorController &controller)
 {
     const auto &path = controller.activeDocumentPath();
-    return path ? FileHelper::getFilePathAndName(*path).second : translated("placeholderUnsavedDocument");
+    return path ? FileHelper::getFilePathAndName(*path).second : AppTranslations::tr("placeholderUnsavedDocument");
 }
 
 QString DocumentTitle::locationText(const EditorController &controller)
@@ -81,7 +72,7 @@ QString DocumentTitle::locationText(const EditorController &controller)
     if (controller.remotePath() && controller.remoteCachePath())
         location = QStringLiteral("From Remote: ") + FileHelper::getFriendlyFullPathOrUri(*controller.remotePath());
     else if (!controller.activeDocumentPath())
-        location = translated("placeholderUnsavedDocument");
+        location = AppTranslations::tr("placeholderUnsavedDocument");
     else
         location = FileHelper::getFriendlyFullPathOrUri(*controller.activeDocumentPath());
     return AppTranslations::tr(QStringLiteral("editorFileLocationTooltip"), {location});

@@ -38,11 +38,6 @@ namespace {
 
 constexpr int outerMargin = 4;
 
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 // The inline formats the toolbar and the stored content know.
 constexpr QTextFormat::Property inlineProperties[] = {
     QTextFormat::FontWeight,     QTextFormat::FontItalic,      QTextFormat::FontUnderline,
@@ -164,7 +159,7 @@ QWidget *EditorDocument::buildToolbar()
     _bookmarkButton->setObjectName(QStringLiteral("bookmarks"));
     connect(_bookmarkButton, &BookmarkMenuButton::selected, this, &EditorDocument::onBookmarkMenu);
     _toolbar->addWidget(_bookmarkButton);
-    auto *find = addToolButton(QStringLiteral("find"), MaterialIcon::search, translated("editorFindReplaceToolbarTooltip"));
+    auto *find = addToolButton(QStringLiteral("find"), MaterialIcon::search, AppTranslations::tr("editorFindReplaceToolbarTooltip"));
     connect(find, &QToolButton::clicked, this, &EditorDocument::findReplaceToggleRequested);
     _toolbar->addDivider();
 
@@ -369,7 +364,7 @@ QCoro::Task<> EditorDocument::addBookmark()
     const QPointer<EditorDocument> self(this);
     layoutBookmarks();
     QCoro::Task<std::optional<BookmarkDialog::Result>> dialog =
-        BookmarkDialog::showInputBookmark(getBookmarkShortcuts(), translated("editorBookmarkAdd"));
+        BookmarkDialog::showInputBookmark(getBookmarkShortcuts(), AppTranslations::tr("editorBookmarkAdd"));
     const std::optional<BookmarkDialog::Result> answer = co_await dialog;
     if (!self || !self->_document || !answer)
         co_return;

@@ -33,11 +33,6 @@ constexpr int largeIconSize = 128;
 constexpr int bodyMargin = 8;
 constexpr int narrowActionSize = 36;
 
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 } // namespace
 
 EditorPage::EditorPage(EditorController &controller, GlobalController &global, const AppProfile &profile,
@@ -112,7 +107,7 @@ void EditorPage::rebuild()
         _scaffold->setActions(buildActions(false));
     } else {
         _scaffold->setTitleRow(nullptr);
-        _scaffold->setTitle(translated(remote ? "document" : "editor"));
+        _scaffold->setTitle(AppTranslations::tr(remote ? "document" : "editor"));
         _scaffold->setActions({});
     }
     _scaffold->setBody(buildBody());
@@ -174,11 +169,11 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
     auto close = [](EditorController &controller) { return controller.closeDocument(); };
     auto save = [](EditorController &controller) { return controller.saveDocument(); };
     if (wide) {
-        auto *propertiesButton = raisedButton(MaterialIcon::list, {}, translated("editorDocumentPropertiesTooltip"), nullptr);
+        auto *propertiesButton = raisedButton(MaterialIcon::list, {}, AppTranslations::tr("editorDocumentPropertiesTooltip"), nullptr);
         propertiesButton->setObjectName(QStringLiteral("documentProperties"));
         connect(propertiesButton, &QPushButton::clicked, this, [this] { act(&PropertiesSheet::showDocumentProperties); });
-        auto *closeButton = raisedButton(MaterialIcon::close, translated("editorClose"), translated("editorCloseTooltip"), nullptr);
-        auto *saveButton = raisedButton(MaterialIcon::check, translated("editorSave"), translated("editorSaveTooltip"), nullptr);
+        auto *closeButton = raisedButton(MaterialIcon::close, AppTranslations::tr("editorClose"), AppTranslations::tr("editorCloseTooltip"), nullptr);
+        auto *saveButton = raisedButton(MaterialIcon::check, AppTranslations::tr("editorSave"), AppTranslations::tr("editorSaveTooltip"), nullptr);
         closeButton->setObjectName(QStringLiteral("close"));
         saveButton->setObjectName(QStringLiteral("save"));
         connect(closeButton, &QPushButton::clicked, this, [this, close] { act(close); });
@@ -192,8 +187,8 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
         actions << propertiesButton << closeButton << saveButton << menu;
         _documentMenuButton = menu;
     } else {
-        auto *closeButton = iconButton(MaterialIcon::close, translated("editorCloseTooltip"), nullptr);
-        auto *saveButton = iconButton(MaterialIcon::check, translated("editorSaveTooltip"), nullptr);
+        auto *closeButton = iconButton(MaterialIcon::close, AppTranslations::tr("editorCloseTooltip"), nullptr);
+        auto *saveButton = iconButton(MaterialIcon::check, AppTranslations::tr("editorSaveTooltip"), nullptr);
         closeButton->setObjectName(QStringLiteral("close"));
         saveButton->setObjectName(QStringLiteral("save"));
         connect(closeButton, &QToolButton::clicked, this, [this, close] { act(close); });
@@ -202,7 +197,7 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
         actions << closeButton << saveButton << _documentMenuButton;
     }
     _documentMenuButton->setObjectName(QStringLiteral("documentMenu"));
-    _documentMenuButton->setToolTip(translated("labelShowMenu"));
+    _documentMenuButton->setToolTip(AppTranslations::tr("labelShowMenu"));
     _documentMenuButton->setCursor(Qt::PointingHandCursor);
     _documentMenuButton->setPopupMode(QToolButton::InstantPopup);
     _documentMenuButton->setMenu(buildDocumentMenu(_documentMenuButton, wide));
@@ -214,7 +209,7 @@ EditorMenu *EditorPage::buildDocumentMenu(QWidget *button, bool wide)
     auto *menu = new EditorMenu(AppThemes::getInvertPrimaryTextColor(_global.themeData()), button);
     const QPointer<EditorController> controller = _controller;
     auto item = [&menu, controller](MaterialIcon::Glyph icon, const char *key, Operation operation, bool delayed) {
-        menu->addItem(icon, translated(key), [controller, operation] {
+        menu->addItem(icon, AppTranslations::tr(key), [controller, operation] {
             if (controller)
                 AsyncHelper::detach(operation(*controller));
         }, delayed)->setObjectName(QString::fromLatin1(key));
@@ -265,7 +260,7 @@ QWidget *EditorPage::buildScriptBar()
     auto remove = [](EditorController &c) { return c.removeScript(); };
     if (_wide) {
         auto button = [this, bar, row](MaterialIcon::Glyph icon, const char *key, Operation operation) {
-            auto *action = iconButton(icon, translated(key), bar);
+            auto *action = iconButton(icon, AppTranslations::tr(key), bar);
             action->setObjectName(QString::fromLatin1(key));
             action->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; }"
                                                  "QToolButton:hover { background: rgba(127, 127, 127, 30); }"));
@@ -287,7 +282,7 @@ QWidget *EditorPage::buildScriptBar()
     auto *menu = new EditorMenu(AppThemes::getInvertPrimaryTextColor(_global.themeData()), more);
     const QPointer<EditorController> controller = _controller;
     auto item = [menu, controller](MaterialIcon::Glyph icon, const char *key, Operation operation) {
-        menu->addItem(icon, translated(key), [controller, operation] {
+        menu->addItem(icon, AppTranslations::tr(key), [controller, operation] {
             if (controller)
                 AsyncHelper::detach(operation(*controller));
         })->setObjectName(QString::fromLatin1(key));
@@ -379,7 +374,7 @@ QWidget *EditorPage::buildButtonsBody(int icon, const QList<BodyButton> &entries
     buttonColumn->setContentsMargins(0, 0, 0, 0);
     buttonColumn->setSpacing(16);
     for (const BodyButton &entry : entries) {
-        auto *action = raisedButton(entry.icon, translated(entry.key), {}, buttons);
+        auto *action = raisedButton(entry.icon, AppTranslations::tr(entry.key), {}, buttons);
         action->setObjectName(QString::fromLatin1(entry.key));
         connect(action, &QPushButton::clicked, this, [this, operation = entry.operation] { act(operation); });
         buttonColumn->addWidget(action);
@@ -398,7 +393,7 @@ QWidget *EditorPage::buildNoScriptsBody()
     auto *column = new QVBoxLayout(body);
     column->addStretch(1);
     column->addWidget(largeIcon(MaterialIcon::edit, body), 0, Qt::AlignHCenter);
-    auto *text = new QLabel(translated("editorDoesNotHaveScriptsText"), body);
+    auto *text = new QLabel(AppTranslations::tr("editorDoesNotHaveScriptsText"), body);
     text->setObjectName(QStringLiteral("noScripts"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

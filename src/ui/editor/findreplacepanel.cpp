@@ -40,15 +40,10 @@ constexpr int arrowIconSize = 20;
 // Tells the panel's own mark apart from the text view's other extra selections.
 constexpr int matchMarkProperty = QTextFormat::UserProperty + 0x4652;
 
-QString translated(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 QLineEdit *makeField(const char *hintKey, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
-    field->setPlaceholderText(translated(hintKey));
+    field->setPlaceholderText(AppTranslations::tr(hintKey));
     field->setFixedWidth(fieldWidth);
     field->setClearButtonEnabled(false);
     // White with black text and a thin black outline, whatever the theme.
@@ -62,7 +57,7 @@ QLineEdit *makeField(const char *hintKey, QWidget *parent)
 
 QPushButton *makeButton(const char *labelKey, QWidget *parent)
 {
-    auto *button = new QPushButton(translated(labelKey), parent);
+    auto *button = new QPushButton(AppTranslations::tr(labelKey), parent);
     button->setFixedWidth(buttonWidth);
     return button;
 }
@@ -257,7 +252,7 @@ QCoro::Task<> FindReplacePanel::replaceAll()
         co_return;
     const QPointer<FindReplacePanel> self(this);
     QCoro::Task<std::optional<bool>> confirmation =
-        MiscHelper::showConfirmDialog(translated("editorFindReplaceReplaceAllConfirm"));
+        MiscHelper::showConfirmDialog(AppTranslations::tr("editorFindReplaceReplaceAllConfirm"));
     const std::optional<bool> confirmed = co_await confirmation;
     if (!self || confirmed != true)
         co_return;

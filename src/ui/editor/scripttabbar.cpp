@@ -11,7 +11,7 @@ namespace kestrova {
 namespace {
 
 constexpr int tabPadding = 16;
-constexpr qreal cornerRadius = 8.0;
+constexpr qreal tabCornerRadius = 8.0;
 
 } // namespace
 
@@ -56,7 +56,7 @@ void ScriptTabBar::paintEvent(QPaintEvent *)
             fill.setAlphaF(0.5f);
             QPainterPath box;
             // Rounded at the top only: the bottom corners are squared by a plain rectangle.
-            box.addRoundedRect(tab, cornerRadius, cornerRadius);
+            box.addRoundedRect(tab, tabCornerRadius, tabCornerRadius);
             box.addRect(tab.adjusted(0, tab.height() / 2, 0, 0));
             box.setFillRule(Qt::WindingFill);
             painter.fillPath(box.simplified(), fill);

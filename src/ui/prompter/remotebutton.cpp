@@ -13,7 +13,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr double cornerRadius = 12;
+constexpr double buttonCornerRadius = 12;
 // The disc behind the symbol reaches this far beyond it on each side.
 constexpr double discMargin = 8;
 const QColor outlineColor(255, 255, 255, 36);
@@ -135,7 +135,7 @@ QPainterPath RemoteButton::_shape(const QRectF &rect) const
     if (_style.round)
         path.addEllipse(rect);
     else
-        path.addRoundedRect(rect, cornerRadius, cornerRadius);
+        path.addRoundedRect(rect, buttonCornerRadius, buttonCornerRadius);
     return path;
 }
 

@@ -29,11 +29,6 @@ constexpr int cardPadding = 16;
 constexpr int cardRadius = 8;
 constexpr int titleIconSize = 24;
 
-QString trKey(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 // A rounded plate a little lighter (or darker) than the background, in the text colour.
 class Card : public QWidget
 {
@@ -70,7 +65,7 @@ QVBoxLayout *cardColumn(QWidget *card, MaterialIcon::Glyph glyph, const char *ti
     auto *icon = new QLabel(card);
     icon->setPixmap(MaterialIcon::pixmap(glyph, titleIconSize, text, card->devicePixelRatioF()));
     header->addWidget(icon, 0, Qt::AlignTop);
-    auto *title = new QLabel(trKey(titleKey), card);
+    auto *title = new QLabel(AppTranslations::tr(titleKey), card);
     QFont font = title->font();
     font.setPixelSize(18);
     font.setWeight(QFont::Medium);
@@ -86,7 +81,7 @@ QHBoxLayout *row(QVBoxLayout *column, const char *labelKey, QWidget *parent)
 {
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    auto *label = new QLabel(trKey(labelKey), parent);
+    auto *label = new QLabel(AppTranslations::tr(labelKey), parent);
     label->setWordWrap(true);
     line->addWidget(label, 1);
     column->addLayout(line);
@@ -106,7 +101,7 @@ QLabel *boldValue(QWidget *parent)
 // Bold green "Yes" or red "No", on a dark plate that keeps them readable on every theme.
 void setYesNo(QLabel *value, bool yes)
 {
-    value->setText(trKey(yes ? "Yes" : "No"));
+    value->setText(AppTranslations::tr(yes ? "Yes" : "No"));
     value->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 90); border-radius: 4px;"
                                         " padding: 1px 8px; }")
                              .arg((yes ? RemoteIcons::green() : RemoteIcons::red()).name()));
@@ -142,7 +137,7 @@ RemotePage::RemotePage(RemoteController &controller, GlobalController &global, c
       _mainEdition(profile.profileMode == ProfileModes::main),
       _list(transparentScrollArea(nullptr))
 {
-    setTitle(trKey("remote"));
+    setTitle(AppTranslations::tr("remote"));
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBody(_list);
@@ -222,13 +217,13 @@ QWidget *RemotePage::buildHostCard(QWidget *parent)
     _controlledBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row(column, "remoteHostModePanelControlledBy", card)->addWidget(_controlledBy, 1);
 
-    _serverButton = new RemoteToggleButton(trKey("remoteHostModePanelDeactivateButton"),
-                                           trKey("remoteHostModePanelActivateButton"), card);
+    _serverButton = new RemoteToggleButton(AppTranslations::tr("remoteHostModePanelDeactivateButton"),
+                                           AppTranslations::tr("remoteHostModePanelActivateButton"), card);
     _serverButton->setColors(_global.themeData().primary, text);
     connect(_serverButton, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(_controller.toggleServerActivation()); });
     buttonRow(column, _serverButton);
-    column->addWidget(hint(trKey("remoteHostModePanelHint"), card));
+    column->addWidget(hint(AppTranslations::tr("remoteHostModePanelHint"), card));
     return card;
 }
 
@@ -244,7 +239,7 @@ QWidget *RemotePage::buildControllerCard(QWidget *parent)
     _hostIdField = new QLineEdit(_controller.clientHostIdController().text(), card);
     _hostIdField->setAlignment(Qt::AlignCenter);
     _hostIdField->setFixedWidth(hostIdFieldWidth);
-    _hostIdField->setAccessibleName(trKey("remoteHostModePanelEnterHostId"));
+    _hostIdField->setAccessibleName(AppTranslations::tr("remoteHostModePanelEnterHostId"));
     connect(_hostIdField, &QLineEdit::textEdited, this,
             [this](const QString &typed) { _controller.setClientHostIdText(typed); });
     connect(_hostIdField, &QLineEdit::returnPressed, this, [this] {
@@ -253,13 +248,13 @@ QWidget *RemotePage::buildControllerCard(QWidget *parent)
     });
     row(column, "remoteHostModePanelEnterHostId", card)->addWidget(_hostIdField);
 
-    _clientButton = new RemoteToggleButton(trKey("remoteControllerModePanelDisconnButton"),
-                                           trKey("remoteControllerModePanelConnButton"), card);
+    _clientButton = new RemoteToggleButton(AppTranslations::tr("remoteControllerModePanelDisconnButton"),
+                                           AppTranslations::tr("remoteControllerModePanelConnButton"), card);
     _clientButton->setColors(_global.themeData().primary, text);
     connect(_clientButton, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(_controller.toggleClientConnection()); });
     buttonRow(column, _clientButton);
-    column->addWidget(hint(trKey(_mainEdition ? "remoteControllerModePanelHint" : "remoteControllerModeRemotePanelHint"),
+    column->addWidget(hint(AppTranslations::tr(_mainEdition ? "remoteControllerModePanelHint" : "remoteControllerModeRemotePanelHint"),
                            card));
     return card;
 }
@@ -270,7 +265,7 @@ void RemotePage::refreshHost()
         return;
     setYesNo(_serverActive, _service.serverActivated());
     const QString &hostId = _service.serverHostId();
-    _serverHostId->setText(hostId.isEmpty() ? trKey("remoteHostModePanelHostIdNA") : hostId);
+    _serverHostId->setText(hostId.isEmpty() ? AppTranslations::tr("remoteHostModePanelHostIdNA") : hostId);
     _copyHostId->setEnabled(!hostId.isEmpty());
     _controlledBy->setText(_service.getServerConnectionsDisplayId());
     _serverButton->setState(_service.serverBusy(), _service.serverActivated());
@@ -290,7 +285,7 @@ void RemotePage::copyHostId()
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(hostId);
-    MiscHelper::showSnackbar(trKey("remoteHostModePanelHostIdCopy"));
+    MiscHelper::showSnackbar(AppTranslations::tr("remoteHostModePanelHostIdCopy"));
 }
 
 } // namespace kestrova

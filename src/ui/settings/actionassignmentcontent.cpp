@@ -28,11 +28,6 @@ namespace kestrova {
 
 namespace {
 
-QString trKey(const char *key)
-{
-    return AppTranslations::tr(QString::fromLatin1(key));
-}
-
 MaterialIcon::Glyph kindIcon(ActionAssignmentEditor::InputKind kind)
 {
     switch (kind) {
@@ -99,7 +94,7 @@ ActionAssignmentContent::ActionAssignmentContent(GlobalController &controller, D
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(trKey("actionAssignment"), this);
+    auto *title = new QLabel(AppTranslations::tr("actionAssignment"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
@@ -201,7 +196,7 @@ void ActionAssignmentContent::rebuildHeader()
     _menu->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(_menu);
     const auto addItem = [this, menu](const char *key, const Flow &flow) {
-        connect(menu->addAction(trKey(key)), &QAction::triggered, this, [this, flow] {
+        connect(menu->addAction(AppTranslations::tr(key)), &QAction::triggered, this, [this, flow] {
             QTimer::singleShot(ActionAssignmentEditor::menuDelay, this, [this, flow] { run(flow()); });
         });
     };
@@ -254,11 +249,11 @@ QWidget *ActionAssignmentContent::buildRow(const ActionAssignmentEditor::Row &ro
     add->setIconSize(QSize(24, 24));
     add->setAutoRaise(true);
     add->setPopupMode(QToolButton::InstantPopup);
-    add->setAccessibleName(trKey("actionAssignmentContentTagAddKeyboard") + u' ' + row.title);
+    add->setAccessibleName(AppTranslations::tr("actionAssignmentContentTagAddKeyboard") + u' ' + row.title);
     auto *menu = new QMenu(add);
     const QColor text = palette().color(QPalette::ButtonText);
     const auto addItem = [this, menu, &text](MaterialIcon::Glyph glyph, const char *key, Flow flow) {
-        QAction *item = menu->addAction(MaterialIcon::icon(glyph, 20, text), trKey(key));
+        QAction *item = menu->addAction(MaterialIcon::icon(glyph, 20, text), AppTranslations::tr(key));
         connect(item, &QAction::triggered, this, [this, flow = std::move(flow)] {
             QTimer::singleShot(ActionAssignmentEditor::menuDelay, this, [this, flow] { run(flow()); });
         });
@@ -281,7 +276,7 @@ QWidget *ActionAssignmentContent::keyboardDialog(QWidget *parent)
     column->setContentsMargins(24, 0, 24, 0);
     const QPointer<ActionAssignmentEditor> editor(_editor);
     auto *field = new KeyboardShortcutField(
-        {trKey("actionAssignmentContentTagAddKeyboardLabel"), false, trKey("actionAssignmentContentTagAddKeyboardHelper"),
+        {AppTranslations::tr("actionAssignmentContentTagAddKeyboardLabel"), false, AppTranslations::tr("actionAssignmentContentTagAddKeyboardHelper"),
          {}, true},
         [editor](const std::optional<KeyboardInputCommand> &key) {
             if (editor)

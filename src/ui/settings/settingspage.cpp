@@ -27,11 +27,6 @@ namespace kestrova {
 
 namespace {
 
-QString trKey(const QString &key)
-{
-    return AppTranslations::tr(key);
-}
-
 QIcon dot(const QColor &color)
 {
     QPixmap pixmap(16, 16);
@@ -50,18 +45,18 @@ QWidget *generalRow(const QString &labelKey, QWidget *control, QWidget *parent)
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(trKey(labelKey), row);
+    auto *label = new QLabel(AppTranslations::tr(labelKey), row);
     label->setWordWrap(true);
     line->addWidget(label, 1);
     control->setParent(row);
-    control->setAccessibleName(trKey(labelKey));
+    control->setAccessibleName(AppTranslations::tr(labelKey));
     line->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
     return row;
 }
 
 QLabel *sectionHeader(const QString &key, QWidget *parent)
 {
-    auto *header = new QLabel(trKey(key).toUpper(), parent);
+    auto *header = new QLabel(AppTranslations::tr(key).toUpper(), parent);
     QFont small = header->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     small.setBold(true);
@@ -78,7 +73,7 @@ SettingsPage::SettingsPage(SettingsController &controller, GlobalController &glo
       _global(global),
       _list(transparentScrollArea(nullptr))
 {
-    setTitle(trKey(QStringLiteral("settings")));
+    setTitle(AppTranslations::tr(QStringLiteral("settings")));
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBody(_list);
@@ -147,7 +142,7 @@ QWidget *SettingsPage::buildGeneral(QWidget *parent)
     column->addWidget(generalRow(QStringLiteral("themeColor"), themeColorButton(general), general));
     column->addWidget(generalRow(QStringLiteral("themeMode"), themeModeButton(general), general));
 
-    _actionAssignment = new QPushButton(trKey(QStringLiteral("actionAssignmentConfigureButton")));
+    _actionAssignment = new QPushButton(AppTranslations::tr(QStringLiteral("actionAssignmentConfigureButton")));
     connect(_actionAssignment, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(ActionAssignmentContent::show(_global)); });
     column->addWidget(generalRow(QStringLiteral("actionAssignment"), _actionAssignment, general));
@@ -176,7 +171,7 @@ QToolButton *SettingsPage::themeColorButton(QWidget *parent)
     auto *menu = new QMenu(button);
     for (const AppThemeName name : allAppThemeNames) {
         const QColor color = AppThemes::getBaseColor(name, AppThemeColorType::normal);
-        QAction *item = menu->addAction(dot(color), trKey(appThemeNameText(name)));
+        QAction *item = menu->addAction(dot(color), AppTranslations::tr(appThemeNameText(name)));
         item->setCheckable(true);
         item->setChecked(name == theme.themeName);
         connect(item, &QAction::triggered, this, [this, name] { _controller.setThemeName(name); });
@@ -194,7 +189,7 @@ QToolButton *SettingsPage::themeModeButton(QWidget *parent)
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(button);
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
-        QAction *item = menu->addAction(trKey(themeModeText(mode)));
+        QAction *item = menu->addAction(AppTranslations::tr(themeModeText(mode)));
         item->setCheckable(true);
         item->setChecked(mode == _global.appSettings.themeMode);
         connect(item, &QAction::triggered, this, [this, mode] { _controller.setThemeMode(mode); });

@@ -8,7 +8,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr int spacing = 7;
+constexpr int swatchSpacing = 7;
 const QColor grey300(0xFF, 0xE0, 0xE0, 0xE0);
 
 } // namespace
@@ -53,7 +53,7 @@ void ColorSwatchList::setCardColor(const QColor &color)
 QSize ColorSwatchList::sizeHint() const
 {
     const int count = int(_colors.size());
-    const int along = count * ((_orientation == Qt::Vertical ? _itemSize.height() : _itemSize.width()) + spacing) - spacing;
+    const int along = count * ((_orientation == Qt::Vertical ? _itemSize.height() : _itemSize.width()) + swatchSpacing) - swatchSpacing;
     const int across = _orientation == Qt::Vertical ? _itemSize.width() : _itemSize.height();
     const QSize inner = _orientation == Qt::Vertical ? QSize(across, std::max(0, along)) : QSize(std::max(0, along), across);
     return inner + QSize(2 * padding, 2 * padding);
@@ -64,10 +64,10 @@ QRect ColorSwatchList::itemRect(int index) const
     // Items are centred across the list, whatever its width or height.
     if (_orientation == Qt::Vertical) {
         const int x = (width() - _itemSize.width()) / 2;
-        return {x, padding + index * (_itemSize.height() + spacing), _itemSize.width(), _itemSize.height()};
+        return {x, padding + index * (_itemSize.height() + swatchSpacing), _itemSize.width(), _itemSize.height()};
     }
     const int y = (height() - _itemSize.height()) / 2;
-    return {padding + index * (_itemSize.width() + spacing), y, _itemSize.width(), _itemSize.height()};
+    return {padding + index * (_itemSize.width() + swatchSpacing), y, _itemSize.width(), _itemSize.height()};
 }
 
 void ColorSwatchList::paintEvent(QPaintEvent *)

@@ -25,7 +25,7 @@ namespace kestrova {
 namespace {
 
 constexpr int durationMs = 500;
-constexpr qreal cardRadius = 8.0;
+constexpr qreal panelCardRadius = 8.0;
 
 } // namespace
 
@@ -256,11 +256,11 @@ void SlidePanel::paintEvent(QPaintEvent *)
     // A soft shadow in proportion to the elevation.
     for (int i = int(std::ceil(_options.elevation)); i > 0; --i) {
         QPainterPath shadow;
-        shadow.addRoundedRect(card.adjusted(-i / 2.0, 0, i / 2.0, i), cardRadius + i / 2.0, cardRadius + i / 2.0);
+        shadow.addRoundedRect(card.adjusted(-i / 2.0, 0, i / 2.0, i), panelCardRadius + i / 2.0, panelCardRadius + i / 2.0);
         painter.fillPath(shadow, QColor(0, 0, 0, 14));
     }
     QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
+    shape.addRoundedRect(card, panelCardRadius, panelCardRadius);
     if (_theme.isDark()) {
         // Transparent in the dark mode; a faint fill keeps the card's outline readable.
         painter.fillPath(shape, QColor(255, 255, 255, 10));

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int glyphSize = 24;
 constexpr int labelPixelSize = 12;
-constexpr int padding = 6;
+constexpr int buttonPadding = 6;
 
 } // namespace
 
@@ -51,7 +51,7 @@ void SlidePanelButton::setTextColor(const QColor &color)
 QSize SlidePanelButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::max(64, metrics.horizontalAdvance(text()) + 2 * padding), glyphSize + metrics.height() + 3 * padding};
+    return {std::max(64, metrics.horizontalAdvance(text()) + 2 * buttonPadding), glyphSize + metrics.height() + 3 * buttonPadding};
 }
 
 void SlidePanelButton::paintEvent(QPaintEvent *)
@@ -63,7 +63,7 @@ void SlidePanelButton::paintEvent(QPaintEvent *)
     painter.fillPath(tile, QColor(255, 255, 255, isDown() ? 110 : (underMouse() ? 90 : 64)));
 
     const QFontMetrics metrics(font());
-    const int contentHeight = glyphSize + padding / 2 + metrics.height();
+    const int contentHeight = glyphSize + buttonPadding / 2 + metrics.height();
     const int top = (height() - contentHeight) / 2;
     painter.save();
     painter.translate(width() / 2.0, top + glyphSize / 2.0);
@@ -72,8 +72,8 @@ void SlidePanelButton::paintEvent(QPaintEvent *)
                        MaterialIcon::pixmap(_icon, glyphSize, _textColor, devicePixelRatioF()));
     painter.restore();
     painter.setPen(_textColor);
-    painter.drawText(QRect(0, top + glyphSize + padding / 2, width(), metrics.height()), Qt::AlignCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, width() - padding));
+    painter.drawText(QRect(0, top + glyphSize + buttonPadding / 2, width(), metrics.height()), Qt::AlignCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, width() - buttonPadding));
 }
 
 void SlidePanelButton::mousePressEvent(QMouseEvent *event)

@@ -16,7 +16,7 @@ namespace {
 constexpr int longSide = 48;
 constexpr int shortSide = 32;
 constexpr qreal radius = 8.0;
-constexpr int iconSize = 32;
+constexpr int grabberIconSize = 32;
 constexpr int fadeMs = 200;
 
 MaterialIcon::Glyph chevron(Anchor anchor)
@@ -119,8 +119,8 @@ void SlidePanelGrabber::paintEvent(QPaintEvent *)
     painter.fillPath(tabShape(QRectF(rect()), _anchor), _fill);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(_angle * 180.0 / std::numbers::pi);
-    painter.drawPixmap(QPointF(-iconSize / 2.0, -iconSize / 2.0),
-                       MaterialIcon::pixmap(chevron(_anchor), iconSize, _icon, devicePixelRatioF()));
+    painter.drawPixmap(QPointF(-grabberIconSize / 2.0, -grabberIconSize / 2.0),
+                       MaterialIcon::pixmap(chevron(_anchor), grabberIconSize, _icon, devicePixelRatioF()));
 }
 
 void SlidePanelGrabber::mouseReleaseEvent(QMouseEvent *event)
