@@ -5,7 +5,7 @@
 # namespaces therefore need names that are unique within their library.
 # -DKESTROVA_UNITY_BUILD=OFF compiles file by file (quicker rebuilds after a one-file change).
 option(KESTROVA_UNITY_BUILD "Compile the libraries' sources in batches" ON)
-set(KESTROVA_UNITY_BATCH 32 CACHE STRING "")
+set(KESTROVA_UNITY_BATCH 32 CACHE STRING "Sources in one batch (0: all of a library)")
 set_target_properties(kestrova_core kestrova_ui PROPERTIES
   UNITY_BUILD ${KESTROVA_UNITY_BUILD}
   UNITY_BUILD_BATCH_SIZE ${KESTROVA_UNITY_BATCH})

@@ -27,14 +27,25 @@ PrompterTextStyle::PrompterTextStyle(const QString &fontFamily, double fontSize,
     _font.setHintingPreference(QFont::PreferNoHinting);
 }
 
-LineMeasurement PrompterTextStyle::layoutBlock(QTextLayout &layout, const QTextBlock &block,
-                                               double maxWidth) const
+PrompterParagraph PrompterParagraph::of(const QTextBlock &block)
 {
     QString text = block.text();
     text.replace(QChar::ObjectReplacementCharacter, zeroWidthSpace);
-    layout.setText(text);
-    layout.setFormats(block.textFormats());
-    QTextOption option(block.blockFormat().alignment());
+    return {text, block.textFormats(), block.blockFormat().alignment()};
+}
+
+LineMeasurement PrompterTextStyle::layoutBlock(QTextLayout &layout, const QTextBlock &block,
+                                               double maxWidth) const
+{
+    return layoutParagraph(layout, PrompterParagraph::of(block), maxWidth);
+}
+
+LineMeasurement PrompterTextStyle::layoutParagraph(QTextLayout &layout, const PrompterParagraph &paragraph,
+                                                   double maxWidth) const
+{
+    layout.setText(paragraph.text);
+    layout.setFormats(paragraph.formats);
+    QTextOption option(paragraph.alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     return layoutText(layout, maxWidth);

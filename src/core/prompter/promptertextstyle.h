@@ -4,12 +4,24 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QTextLayout>
 
 class QTextBlock;
-class QTextLayout;
 
 namespace kestrova {
+
+// A script line's text, inline formats and alignment copied out of its document: what laying
+// it out needs, so that another thread can do it while the document stays with its own.
+struct PrompterParagraph
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    Qt::Alignment alignment;
+
+    static PrompterParagraph of(const QTextBlock &block);
+};
 
 // The prompter's text style (font family by display name, size, default colour, line
 // height factor) and the one way a script line becomes a text layout. The layout uses
@@ -30,6 +42,7 @@ public:
     // formats over this style and its alignment, wrapped at `maxWidth`. Answers the
     // sub-line ends, tops and heights.
     LineMeasurement layoutBlock(QTextLayout &layout, const QTextBlock &block, double maxWidth) const;
+    LineMeasurement layoutParagraph(QTextLayout &layout, const PrompterParagraph &paragraph, double maxWidth) const;
     // Lays out an empty line in this style.
     LineMeasurement layoutEmpty(QTextLayout &layout, double maxWidth) const;
 

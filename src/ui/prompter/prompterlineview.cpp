@@ -86,35 +86,64 @@ void PrompterLineView::resizeEvent(QResizeEvent *event)
 void PrompterLineView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), _background);
     const QTransform transform = viewTransform();
-    painter.setTransform(transform);
     const QRectF dirty = transform.inverted().mapRect(QRectF(event->rect()));
     const QRectF lines = dirty.intersected(_lineColumn);
+    // The pictures are opaque: where they land on whole pixels, only the rest is filled, rather
+    // than filling everything and copying the pictures over it.
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx())
+        && transform.dy() == std::round(transform.dy()) && devicePixelRatioF() == 1 && _scale == 1;
+    if (!wholePixels)
+        painter.fillRect(event->rect(), _background);
+    painter.setTransform(transform);
+    QRegion covered;
     if (!lines.isEmpty())
-        drawLines(painter, lines);
+        covered = drawLines(painter, lines, wholePixels);
+    if (wholePixels) {
+        painter.resetTransform();
+        for (const QRect &rect : QRegion(event->rect()).subtracted(covered))
+            painter.fillRect(rect, _background);
+        painter.setTransform(transform);
+    }
     if (!_cueMarker.isNull() && dirty.intersects(_cueColumn))
         drawCueMarker(painter);
 }
 
-void PrompterLineView::drawLines(QPainter &painter, const QRectF &visible)
+QRegion PrompterLineView::drawLines(QPainter &painter, const QRectF &visible, bool wholePixels)
 {
     const QList<PrompterLine> &lines = _lines;
     painter.save();
-    painter.setClipRect(visible);
+    const QTransform toWidget = painter.transform();
+    const QRect clip = toWidget.mapRect(visible).toAlignedRect();
+    if (wholePixels) {
+        // In widget pixels from here, so that the pictures land exactly where `covered` says.
+        painter.resetTransform();
+        painter.setClipRect(clip);
+    } else {
+        painter.setClipRect(visible);
+    }
     const double top = _offset + (visible.top() - _lineColumn.top());
     const double bottom = _offset + (visible.bottom() - _lineColumn.top());
     // The first line whose bottom is below the top of the visible range.
     auto first = std::upper_bound(lines.cbegin(), lines.cend(), top, [](double y, const PrompterLine &line) {
         return y < line.yPos + line.height;
     });
+    QRegion covered;
     for (auto it = first; it != lines.cend() && it->yPos < bottom; ++it) {
-        const qsizetype index = it - lines.cbegin();
-        painter.drawImage(QPointF(_lineColumn.left(), _lineColumn.top() + it->yPos - _offset), _cache->image(index));
+        const QImage &picture = _cache->image(it - lines.cbegin());
+        const QPointF at(_lineColumn.left(), _lineColumn.top() + it->yPos - _offset);
+        if (wholePixels) {
+            const QRect target(toWidget.map(at).toPoint(), picture.size());
+            painter.drawImage(target.topLeft(), picture);
+            covered += target & clip;
+        } else {
+            painter.drawImage(at, picture);
+        }
     }
     painter.restore();
-    // Pictures a screen above and below stay for the frames to come.
+    // Pictures from a screen above to two below stay, drawn ahead by the worker, for the frames to come.
     _cache->keepOnly(_offset - _viewSize.height(), _offset + 2 * _viewSize.height());
+    return covered;
 }
 
 void PrompterLineView::drawCueMarker(QPainter &painter)

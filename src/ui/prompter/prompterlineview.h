@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -44,7 +45,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void drawLines(QPainter &painter, const QRectF &visible);
+    // Draws the pictures of the lines in `visible` (laid-out coordinates); when they land on
+    // whole pixels, answers the widget pixels they cover.
+    QRegion drawLines(QPainter &painter, const QRectF &visible, bool wholePixels);
     void drawCueMarker(QPainter &painter);
 
     QPointer<PrompterController> _controller;

@@ -46,6 +46,35 @@ private Q_SLOTS:
         QVERIFY2(std::abs(inkRight(halfPicture, background) - fullInk / 2) <= 2,
                  qPrintable(QString::number(inkRight(halfPicture, background))));
     }
+
+    // Lines about to scroll into view are drawn by the worker, exactly as a frame would draw them,
+    // and a frame then only takes them; lines outside the kept range are neither drawn nor kept.
+    void workerDrawsAheadWhatAFrameWouldDraw()
+    {
+        QTextDocument document(QStringLiteral("First paragraph of words\nSecond one, mirrored\nThird\nFourth"));
+        const QColor background(Qt::darkBlue);
+        const PrompterTextStyle style(QStringLiteral("Roboto"), 48, Qt::yellow, 0);
+        QList<PrompterLine> lines;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            lines.append(PrompterLine{block, 80.0 * lines.size(), 500, 80, {}, {}, {}});
+        const QTransform mirror = QTransform::fromScale(-1, 1);
+        PrompterLineCache ahead(lines, style, mirror, background, 1);
+        PrompterLineCache direct(lines, style, mirror, background, 1);
+
+        ahead.keepOnly(0, 170);
+        ahead.waitForWorker();
+        QCOMPARE(ahead.imageCount(), 3);
+        QCOMPARE(ahead.drawCount(), 3);
+        for (qsizetype index = 0; index < 3; ++index)
+            QVERIFY2(ahead.image(index) == direct.image(index), qPrintable(QString::number(index)));
+        QCOMPARE(ahead.drawCount(), 3);
+
+        ahead.keepOnly(200, 400);
+        QCOMPARE(ahead.imageCount(), 1);
+        ahead.waitForWorker();
+        QCOMPARE(ahead.imageCount(), 2);
+        QCOMPARE(ahead.drawCount(), 4);
+    }
 };
 
 KESTROVA_CORE_TEST_MAIN(TestPrompterLineCache)

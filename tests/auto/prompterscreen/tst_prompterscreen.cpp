@@ -542,7 +542,40 @@ private Q_SLOTS:
         QTest::qWait(100);
         const qsizetype near = qsizetype(std::ceil(3 * view->viewportHeight() / controller().lines.at(1).height)) + 2;
         QVERIFY2(view->lineCache().imageCount() <= near, qPrintable(QString::number(view->lineCache().imageCount())));
-        QVERIFY(view->lineCache().layoutCount() < controller().lines.size() / 2);
+        QVERIFY(view->lineCache().drawCount() < controller().lines.size() / 2);
+    }
+
+    // A frame fills only what the line pictures leave uncovered: at any offset, whole or not, and
+    // past the end of the script, no pixel of the view is left unpainted.
+    void framesPaintEveryPixel_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::newRow("top") << 0.0;
+        QTest::newRow("fraction") << 0.3137;
+        QTest::newRow("middle") << 0.5;
+        QTest::newRow("end") << 1.0;
+    }
+
+    void framesPaintEveryPixel()
+    {
+        QFETCH(double, share);
+        QVERIFY(openPrompter(documentText(1, 60)));
+        PrompterController &prompter = controller();
+        prompter.leftMargin = 30;
+        prompter.rightMargin = 20.5;
+        prompter.cueMarkerSize = 40;
+        PrompterLineView view(prompter);
+        view.resize(prompter.remoteViewSize.toSize());
+        view.jumpTo(share * prompter.allLinesHeight() + 0.37);
+        const QColor unpainted(Qt::magenta);
+        QImage frame(view.size(), QImage::Format_RGB32);
+        frame.fill(unpainted);
+        view.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < frame.width(); ++x)
+                QVERIFY2(row[x] != unpainted.rgb(), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
     }
 
     void tickerNeverOutpacesTheDisplay()
