@@ -15,6 +15,8 @@ PrompterLineCache::PrompterLineCache(const QList<PrompterLine> &lines, const Pro
       _drawing{style, lineTransform, background, devicePixelRatio}
 {
     _worker.setMaxThreadCount(1);
+    // Drawing ahead must not take a core from the frames or the display server.
+    _worker.setThreadPriority(QThread::IdlePriority);
 }
 
 PrompterLineCache::~PrompterLineCache()
