@@ -2,11 +2,14 @@
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "common/json.h"
 #include "files/filehelper.h"
 #include "files/scriptedfilepickerport.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "settings/appsettings.h"
+#include "settings/settingsstore.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -42,6 +45,14 @@ inline void startHeadlessProgram(const QString &dataDir)
     ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
     FileHelper::setCacheLocation(dataDir, QStringLiteral("Kestrova"));
+}
+
+// The application settings as a fresh read of the store's file gives them.
+inline AppSettings storedAppSettings()
+{
+    SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
+    store.open();
+    return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()));
 }
 
 // The scripted dialog and file-picker ports, installed while the object lives.

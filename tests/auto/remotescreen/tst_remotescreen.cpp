@@ -14,7 +14,6 @@
 #include "remote/remotepage.h"
 #include "remote/remotetogglebutton.h"
 #include "remotescreen/remotecontroller.h"
-#include "settings/settingsstore.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -47,13 +46,6 @@ class TestRemoteScreen : public QObject
     Q_OBJECT
 
     GlobalController &global() const { return ControllerRegistry::instance().find<GlobalController>(); }
-
-    AppSettings storedSettings() const
-    {
-        SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
-        store.open();
-        return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()));
-    }
 
     RemotePage *openScreen(MainWindow &window)
     {
@@ -187,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(_fixture->dialogs.snackbars.first().type, MiscHelperSnackbarTypes::error);
         QVERIFY(_fixture->dialogs.snackbars.first().message.startsWith(QStringLiteral("Exception: ")));
         QVERIFY(!_service->clientConnected());
-        QCOMPARE(storedSettings().lastEnteredHostId, std::nullopt);
+        QCOMPARE(storedAppSettings().lastEnteredHostId, std::nullopt);
     }
 
     void connectionStoresTheHostIdForTheNextStart()
@@ -205,7 +197,7 @@ private Q_SLOTS:
             QCOMPARE(page->clientConnectedValue()->text(), QStringLiteral("Yes"));
             QCOMPARE(page->clientButton()->label(), QStringLiteral("Disconnect"));
             QVERIFY(!page->hostIdField()->isEnabled());
-            QCOMPARE(storedSettings().lastEnteredHostId, hostId);
+            QCOMPARE(storedAppSettings().lastEnteredHostId, hostId);
 
             RemoteIndicator *badge = page->remoteIndicator();
             QVERIFY(badge && badge->isVisible());
@@ -225,7 +217,7 @@ private Q_SLOTS:
 
         // The next start: nothing typed yet in this run, the settings read back from the store.
         _service->setClientHostId(QString());
-        global().appSettings = storedSettings();
+        global().appSettings = storedAppSettings();
         MainWindow window(GlobalController::appProfile());
         RemotePage *page = openScreen(window);
         QCOMPARE(page->hostIdField()->text(), hostId);

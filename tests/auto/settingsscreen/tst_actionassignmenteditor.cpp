@@ -15,7 +15,6 @@
 #include "input/scriptedmediakeychannel.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
-#include "settings/settingsstore.h"
 #include "settingsscreen/actionassignmenteditor.h"
 
 #include <QCoro/QCoroTask>
@@ -60,10 +59,7 @@ class TestActionAssignmentEditor : public QObject
     // The assignments as a fresh read of the store's file gives them.
     ActionAssignments storedAssignments() const
     {
-        SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
-        store.open();
-        return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()))
-            .actionAssignments;
+        return storedAppSettings().actionAssignments;
     }
 
     QString writeFile(const QString &name, const QByteArray &content)

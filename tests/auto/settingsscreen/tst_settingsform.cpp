@@ -9,7 +9,6 @@
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
-#include "settings/settingsstore.h"
 #include "settingsscreen/settingscontroller.h"
 #include "settingsscreen/settingsform.h"
 
@@ -48,14 +47,6 @@ class TestSettingsForm : public QObject
     Q_OBJECT
 
     GlobalController &global() const { return ControllerRegistry::instance().find<GlobalController>(); }
-
-    // The settings as a fresh read of the store's file gives them.
-    AppSettings storedSettings() const
-    {
-        SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
-        store.open();
-        return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()));
-    }
 
     QTemporaryDir _data;
     ScriptedDialogPort *_dialogs = nullptr;
@@ -292,7 +283,7 @@ private Q_SLOTS:
         controller.setThemeName(AppThemeName::green);
         controller.setThemeMode(ThemeMode::dark);
 
-        const AppSettings stored = storedSettings();
+        const AppSettings stored = storedAppSettings();
         QCOMPARE(stored.properties->prompterFontName().value, QStringLiteral("Lora"));
         QCOMPARE(stored.properties->prompterInitialSpeedIndex().value, 9);
         QCOMPARE(stored.properties->prompterCueMarkerColor().value, QColor(0xFF2196F3));

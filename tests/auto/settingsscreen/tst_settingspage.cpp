@@ -19,7 +19,6 @@
 #include "settings/settingscontent.h"
 #include "settings/settingspage.h"
 #include "settings/settingspropertyrow.h"
-#include "settings/settingsstore.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -34,13 +33,6 @@ class TestSettingsPage : public QObject
     Q_OBJECT
 
     GlobalController &global() const { return ControllerRegistry::instance().find<GlobalController>(); }
-
-    AppSettings storedSettings() const
-    {
-        SettingsStore store(GlobalController::documentsDirectory(), GlobalController::appProfile().storageName);
-        store.open();
-        return AppSettings::fromJson(parseJson(store.read(QStringLiteral("appSettings")).get<std::string>()));
-    }
 
     QTemporaryDir _data;
     ScriptedDialogPort _dialogs;
@@ -83,12 +75,12 @@ private Q_SLOTS:
         }
         QCOMPARE(switches.size(), 1);
         switches.first()->click();
-        QCOMPARE(storedSettings().syncEditorCursorWithPrompter, true);
+        QCOMPARE(storedAppSettings().syncEditorCursorWithPrompter, true);
 
         // The page is rebuilt after a switch; the form still edits the settings level.
         SettingsPropertyRow *cueMarker = page->content()->row(QStringLiteral("prompterShowCueMarker"));
         static_cast<QCheckBox *>(cueMarker->control())->click();
-        QCOMPARE(storedSettings().properties->prompterShowCueMarker().value, true);
+        QCOMPARE(storedAppSettings().properties->prompterShowCueMarker().value, true);
 
         page->actionAssignmentButton()->click();
         QCOMPARE(_dialogs.shown.last().kind, QStringLiteral("bottomSheet"));
@@ -158,7 +150,7 @@ private Q_SLOTS:
         _dialogs.answers = {ScriptedDialogPort::pressConfirm()};
         content->saveButton()->click();
         QCOMPARE(closed, 1);
-        QCOMPARE(storedSettings().actionAssignments, content->editor().workingCopy());
+        QCOMPARE(storedAppSettings().actionAssignments, content->editor().workingCopy());
     }
 };
 
