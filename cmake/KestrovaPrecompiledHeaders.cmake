@@ -1,6 +1,7 @@
 # Precompiled headers for the few heavy headers nearly every source parses: the standard library
-# containers, the Qt core types, QCoro's task and nlohmann's JSON. The two libraries own one
-# header each; every executable that links them reuses it rather than building its own.
+# containers, the Qt core types, QCoro's task and nlohmann's JSON. The core library builds it;
+# the widgets library and every executable that links either library reuse it rather than
+# building their own (a second header cost more to build than the widget headers it saved).
 # Keep the lists short and stable: a change rebuilds everything.
 option(KESTROVA_PRECOMPILE_HEADERS "Precompile the common standard, Qt, QCoro and JSON headers" ON)
 # Only GCC is measured and set up here (clang builds, such as the fuzzers, go without).
@@ -14,7 +15,7 @@ set(kestrova_core_pch
   <QByteArray> <QHash> <QList> <QObject> <QString> <QStringList> <QVariant>
   <QCoro/QCoroTask> <nlohmann/json.hpp>)
 target_precompile_headers(kestrova_core PRIVATE ${kestrova_core_pch})
-target_precompile_headers(kestrova_ui PRIVATE ${kestrova_core_pch} <QApplication> <QPainter> <QWidget>)
+target_precompile_headers(kestrova_ui REUSE_FROM kestrova_core)
 
 # A header that no longer fits the compile flags is skipped silently; say so instead.
 target_compile_options(kestrova_core PUBLIC -Winvalid-pch)
@@ -28,9 +29,7 @@ function(kestrova_reuse_precompiled_headers dir)
     if(NOT type STREQUAL "EXECUTABLE" OR NOT libraries)
       continue()
     endif()
-    if(kestrova_ui IN_LIST libraries)
-      target_precompile_headers(${target} REUSE_FROM kestrova_ui)
-    elseif(kestrova_core IN_LIST libraries)
+    if(kestrova_ui IN_LIST libraries OR kestrova_core IN_LIST libraries)
       target_precompile_headers(${target} REUSE_FROM kestrova_core)
     endif()
   endforeach()
