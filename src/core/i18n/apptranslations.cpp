@@ -29,6 +29,15 @@ const QMap<QString, AppTranslations::Table> &AppTranslations::translations()
     return map;
 }
 
+AppTranslations::Table AppTranslations::tableOf(std::initializer_list<Entry> entries)
+{
+    Table table;
+    table.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        table.insert(QString::fromUtf16(entry.key), QString::fromUtf16(entry.text));
+    return table;
+}
+
 QString AppTranslations::canonicalLanguageCode(const QString &code)
 {
     // Deprecated ISO 639 codes still reported by some systems.

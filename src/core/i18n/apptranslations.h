@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QLocale;
 
 namespace kestrova {
@@ -40,6 +42,16 @@ public:
     static QString canonicalLanguageCode(const QString &code);
     static QString canonicalCountryCode(const QString &code);
     static QString fill(const QString &text, const QStringList &args);
+
+private:
+    // A table's source: plain character pairs. Written as a list of QString pairs, the two
+    // tables of a few hundred entries each took the compiler longer than any other source.
+    struct Entry
+    {
+        const char16_t *key;
+        const char16_t *text;
+    };
+    static Table tableOf(std::initializer_list<Entry> entries);
 };
 
 } // namespace kestrova
