@@ -2,7 +2,7 @@
 # containers, the Qt core types, QCoro's task and nlohmann's JSON. The core library builds it;
 # the widgets library and every executable that links either library reuse it rather than
 # building their own (a second header cost more to build than the widget headers it saved).
-# Keep the lists short and stable: a change rebuilds everything.
+# Keep the list short and stable: a change rebuilds everything.
 option(KESTROVA_PRECOMPILE_HEADERS "Precompile the common standard, Qt, QCoro and JSON headers" ON)
 # Only GCC is measured and set up here (clang builds, such as the fuzzers, go without).
 if(NOT KESTROVA_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
