@@ -52,7 +52,8 @@ QCoro::Task<> ScriptedDialogPort::showInfoDialog(QString message)
 
 QCoro::Task<std::optional<bool>> ScriptedDialogPort::showConfirmDialog(QString message, std::optional<QString> title)
 {
-    shown.append({QStringLiteral("confirm"), title, message, {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, false});
+    shown.append({QStringLiteral("confirm"), title, message,
+                  {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, false});
     const Answer next = nextAnswer();
     if (next.kind == Answer::Kind::pressConfirm || (next.kind == Answer::Kind::value && next.value.toBool()))
         co_return true;
@@ -63,7 +64,8 @@ QCoro::Task<std::optional<QString>> ScriptedDialogPort::showInputDialog(QString 
                                                                         QString helperText)
 {
     Q_UNUSED(helperText);
-    shown.append({QStringLiteral("input"), title, initialText, {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, true});
+    shown.append({QStringLiteral("input"), title, initialText,
+                  {AppTranslations::tr("cancel"), AppTranslations::tr("ok")}, true});
     const Answer next = nextAnswer();
     if (next.kind == Answer::Kind::pressConfirm)
         co_return initialText;

@@ -113,7 +113,8 @@ QCoro::Task<> ActionAssignmentEditor::remove(PrompterActions action, BaseCommand
 {
     const QPointer<ActionAssignmentEditor> self(this);
     const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(
-        AppTranslations::tr("actionAssignmentContentChipConfirmRemove", QStringList() << inputTitle(input) << actionTitle(action).value_or(QString())));
+        AppTranslations::tr("actionAssignmentContentChipConfirmRemove",
+                            QStringList() << inputTitle(input) << actionTitle(action).value_or(QString())));
     if (!self || !confirmed.value_or(false))
         co_return;
     QList<BaseCommand> inputs = _workingCopy.value(action);
@@ -129,7 +130,8 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::keyboard, action);
 
     CustomDialogRequest request;
-    request.title = AppTranslations::tr("actionAssignmentContentTagAddKeyboardFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddKeyboardFor",
+                                        QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.keyboard;
     request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [self](const DialogClose &closeDialog) {
@@ -137,7 +139,8 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
             return;
         if (!self->_pendingKeyboard) {
             // The capture dialog stays open for another try.
-            AsyncHelper::detach(MiscHelper::showInfoDialog(AppTranslations::tr("actionAssignmentContentTagAddKeyboardErrorEmpty")));
+            AsyncHelper::detach(
+                MiscHelper::showInfoDialog(AppTranslations::tr("actionAssignmentContentTagAddKeyboardErrorEmpty")));
             return;
         }
         closeDialog(QVariant(true));
@@ -154,7 +157,8 @@ QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::gesture, action);
 
     CustomDialogRequest request;
-    request.title = AppTranslations::tr("actionAssignmentContentTagAddTouchFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddTouchFor",
+                                        QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.gesture;
     request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
@@ -179,7 +183,8 @@ QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
     Q_EMIT addDialogOpened(InputKind::media, action);
 
     CustomDialogRequest request;
-    request.title = AppTranslations::tr("actionAssignmentContentTagAddMediaFor", QStringList(actionTitle(action).value_or(QString())));
+    request.title = AppTranslations::tr("actionAssignmentContentTagAddMediaFor",
+                                        QStringList(actionTitle(action).value_or(QString())));
     request.content.build = _dialogContents.media;
     request.textCancel = AppTranslations::tr("cancel");
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
@@ -245,11 +250,13 @@ QCoro::Task<> ActionAssignmentEditor::reset()
 QCoro::Task<> ActionAssignmentEditor::importFromFile()
 {
     const QPointer<ActionAssignmentEditor> self(this);
-    const std::optional<bool> confirmed = co_await MiscHelper::showConfirmDialog(AppTranslations::tr("actionAssignmentImportConfirm"));
+    const std::optional<bool> confirmed =
+        co_await MiscHelper::showConfirmDialog(AppTranslations::tr("actionAssignmentImportConfirm"));
     if (!self || !confirmed.value_or(false))
         co_return;
     const std::optional<QString> location =
-        co_await FileHelper::openFilePicker(QStringList(fileExtension), AppTranslations::tr("actionAssignmentImportDialogOpenTitle"));
+        co_await FileHelper::openFilePicker(QStringList(fileExtension),
+                                            AppTranslations::tr("actionAssignmentImportDialogOpenTitle"));
     if (!self || !location)
         co_return;
     try {
@@ -257,7 +264,8 @@ QCoro::Task<> ActionAssignmentEditor::importFromFile()
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         GlobalController::appLogger().e(QStringLiteral("Action Assignment import failed: ") + reason);
-        MiscHelper::showSnackbar(AppTranslations::tr("actionAssignmentImportError", QStringList(reason)), MiscHelperSnackbarTypes::error);
+        MiscHelper::showSnackbar(AppTranslations::tr("actionAssignmentImportError", QStringList(reason)),
+                                 MiscHelperSnackbarTypes::error);
     }
 }
 
@@ -265,9 +273,11 @@ QCoro::Task<> ActionAssignmentEditor::exportToFile()
 {
     const QPointer<ActionAssignmentEditor> self(this);
     const std::optional<QString> location = co_await FileHelper::saveFilePicker(
-        fileExtension, QStringLiteral("action-assignment"), QStringList(fileExtension), AppTranslations::tr("actionAssignmentExportDialogSaveTitle"),
-        std::nullopt, AppTranslations::tr("actionAssignmentExportDialogChooseSaveLocation"),
-        AppTranslations::tr("actionAssignmentExportDialogSaveLocationHelperText"), AppTranslations::tr("actionAssignmentExportDialogFileName"));
+        fileExtension, QStringLiteral("action-assignment"), QStringList(fileExtension),
+        AppTranslations::tr("actionAssignmentExportDialogSaveTitle"), std::nullopt,
+        AppTranslations::tr("actionAssignmentExportDialogChooseSaveLocation"),
+        AppTranslations::tr("actionAssignmentExportDialogSaveLocationHelperText"),
+        AppTranslations::tr("actionAssignmentExportDialogFileName"));
     if (!self || !location)
         co_return;
     co_await FileHelper::saveFile(*location, dumpJsonQ(AppSettings::actionAssignmentsToJson(_workingCopy)),

@@ -67,7 +67,8 @@ std::optional<QString> SettingsForm::headerTitle() const
     if (level == Properties::levelDocument)
         return AppTranslations::tr(QStringLiteral("dialogSettingsContentMainHeaderDocument"));
     if (level == Properties::levelScript)
-        return AppTranslations::tr(QStringLiteral("dialogSettingsContentMainHeaderScript"), {_options.scriptName.value_or(QString())});
+        return AppTranslations::tr(QStringLiteral("dialogSettingsContentMainHeaderScript"),
+                                   {_options.scriptName.value_or(QString())});
     return std::nullopt;
 }
 
@@ -247,9 +248,8 @@ QCoro::Task<> SettingsForm::enterCustomValue(QString key)
     bool isNumber = false;
     const double number = filterCustomText(*text).toDouble(&isNumber);
     if (!isNumber || number < range->minimum || number > range->maximum) {
-        MiscHelper::showSnackbar(AppTranslations::tr(range->errorKey, QStringList() << MiscHelper::formatDouble(range->minimum)
-                                                                    << MiscHelper::formatDouble(range->maximum)),
-                                 MiscHelperSnackbarTypes::error);
+        const QStringList limits{MiscHelper::formatDouble(range->minimum), MiscHelper::formatDouble(range->maximum)};
+        MiscHelper::showSnackbar(AppTranslations::tr(range->errorKey, limits), MiscHelperSnackbarTypes::error);
         co_return;
     }
     setValue(key, number);

@@ -159,7 +159,8 @@ QWidget *EditorDocument::buildToolbar()
     _bookmarkButton->setObjectName(QStringLiteral("bookmarks"));
     connect(_bookmarkButton, &BookmarkMenuButton::selected, this, &EditorDocument::onBookmarkMenu);
     _toolbar->addWidget(_bookmarkButton);
-    auto *find = addToolButton(QStringLiteral("find"), MaterialIcon::search, AppTranslations::tr("editorFindReplaceToolbarTooltip"));
+    auto *find =
+        addToolButton(QStringLiteral("find"), MaterialIcon::search, AppTranslations::tr("editorFindReplaceToolbarTooltip"));
     connect(find, &QToolButton::clicked, this, &EditorDocument::findReplaceToggleRequested);
     _toolbar->addDivider();
 

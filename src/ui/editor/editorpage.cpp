@@ -169,11 +169,14 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
     auto close = [](EditorController &controller) { return controller.closeDocument(); };
     auto save = [](EditorController &controller) { return controller.saveDocument(); };
     if (wide) {
-        auto *propertiesButton = raisedButton(MaterialIcon::list, {}, AppTranslations::tr("editorDocumentPropertiesTooltip"), nullptr);
+        auto *propertiesButton =
+            raisedButton(MaterialIcon::list, {}, AppTranslations::tr("editorDocumentPropertiesTooltip"), nullptr);
         propertiesButton->setObjectName(QStringLiteral("documentProperties"));
         connect(propertiesButton, &QPushButton::clicked, this, [this] { act(&PropertiesSheet::showDocumentProperties); });
-        auto *closeButton = raisedButton(MaterialIcon::close, AppTranslations::tr("editorClose"), AppTranslations::tr("editorCloseTooltip"), nullptr);
-        auto *saveButton = raisedButton(MaterialIcon::check, AppTranslations::tr("editorSave"), AppTranslations::tr("editorSaveTooltip"), nullptr);
+        auto *closeButton = raisedButton(MaterialIcon::close, AppTranslations::tr("editorClose"),
+                                         AppTranslations::tr("editorCloseTooltip"), nullptr);
+        auto *saveButton = raisedButton(MaterialIcon::check, AppTranslations::tr("editorSave"),
+                                        AppTranslations::tr("editorSaveTooltip"), nullptr);
         closeButton->setObjectName(QStringLiteral("close"));
         saveButton->setObjectName(QStringLiteral("save"));
         connect(closeButton, &QPushButton::clicked, this, [this, close] { act(close); });

@@ -254,8 +254,8 @@ QWidget *RemotePage::buildControllerCard(QWidget *parent)
     connect(_clientButton, &QPushButton::clicked, this,
             [this] { AsyncHelper::detach(_controller.toggleClientConnection()); });
     buttonRow(column, _clientButton);
-    column->addWidget(hint(AppTranslations::tr(_mainEdition ? "remoteControllerModePanelHint" : "remoteControllerModeRemotePanelHint"),
-                           card));
+    const char *panelHint = _mainEdition ? "remoteControllerModePanelHint" : "remoteControllerModeRemotePanelHint";
+    column->addWidget(hint(AppTranslations::tr(panelHint), card));
     return card;
 }
 

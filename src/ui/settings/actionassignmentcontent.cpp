@@ -276,8 +276,8 @@ QWidget *ActionAssignmentContent::keyboardDialog(QWidget *parent)
     column->setContentsMargins(24, 0, 24, 0);
     const QPointer<ActionAssignmentEditor> editor(_editor);
     auto *field = new KeyboardShortcutField(
-        {AppTranslations::tr("actionAssignmentContentTagAddKeyboardLabel"), false, AppTranslations::tr("actionAssignmentContentTagAddKeyboardHelper"),
-         {}, true},
+        {AppTranslations::tr("actionAssignmentContentTagAddKeyboardLabel"), false,
+         AppTranslations::tr("actionAssignmentContentTagAddKeyboardHelper"), {}, true},
         [editor](const std::optional<KeyboardInputCommand> &key) {
             if (editor)
                 editor->setPendingKeyboardInput(key);
