@@ -33,9 +33,12 @@ void PrompterButton::setIconOpacity(double opacity)
 
 void PrompterButton::paintEvent(QPaintEvent *)
 {
+    // Painted again with every frame of the text beneath.
     QPainter painter(this);
-    painter.setOpacity(_opacity);
-    painter.drawPixmap(0, 0, MaterialIcon::pixmap(_glyph, iconSize, _color, devicePixelRatioF()));
+    _cache.draw(painter, *this, Look{_glyph, _color.rgba(), _opacity}, [this](QPainter &target) {
+        target.setOpacity(_opacity);
+        target.drawPixmap(0, 0, MaterialIcon::pixmap(_glyph, iconSize, _color, devicePixelRatioF()));
+    });
 }
 
 void PrompterButton::enterEvent(QEnterEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "widgets/materialicon.h"
+#include "widgets/paintcache.h"
 
 #include <QAbstractButton>
 
 #include <functional>
+#include <tuple>
 
 namespace kestrova {
 
@@ -37,6 +39,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // Glyph, colour and opacity.
+    using Look = std::tuple<MaterialIcon::Glyph, QRgb, double>;
+    PaintCache<Look> _cache;
     MaterialIcon::Glyph _glyph;
     QColor _color = Qt::white;
     double _opacity = 1;

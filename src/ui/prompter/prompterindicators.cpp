@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -77,54 +78,110 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
 {
     if (!_controller.isScriptStateReady())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(_controller.indicatorOpacity);
+    // Drawn every frame over the moving text: the cards, labels and track come from a cached
+    // picture, and only the values and the bar's fill are drawn anew.
     const ScriptState &state = _controller.scriptState();
+    const bool percentageBar = _controller.progressIndicatorType == ProgressIndicatorTypes::percentage;
+    const int progressWidth = percentageBar ? barWidth() : itemWidth;
+    const double opacity = _controller.indicatorOpacity;
+    const Face face{_controller.progressIndicatorType, progressWidth, _controller.showSpeedIndicator,
+                    _controller.showDirectionIndicator, state.isMoveDownward, font(), opacity};
+    // The pictures carry the opacity, so that they are copied as they are.
+    QPainter painter(this);
+    _face.draw(painter, *this, face, [this, &face](QPainter &target) { renderFace(target, face); });
+
+    if (percentageBar) {
+        const double percentage = std::clamp(_controller.scriptPercentage(), 0.0, 1.0);
+        const QRect bar(0, (itemHeight - barHeight) / 2, progressWidth, barHeight);
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap &fill = _barFill.picture(bar.size(), ratio, opacity, [&](QPainter &target) {
+            target.setOpacity(opacity);
+            renderBarFill(target, QRect(QPoint(), bar.size()));
+        });
+        const int filled = int(std::lround(bar.width() * percentage * ratio));
+        if (filled > 0)
+            painter.drawPixmap(QRectF(bar.left(), bar.top(), filled / ratio, bar.height()), fill,
+                               QRectF(0, 0, filled, fill.height()));
+        const QRect centre(bar.center().x() - itemWidth / 2, bar.top(), itemWidth, bar.height());
+        drawValue(painter, _progressValue, percentageText(percentage), centre, Qt::AlignCenter);
+    } else {
+        drawValue(painter, _progressValue, formatTime(_controller.timeProgress.timeProgress), valueArea(0),
+                  Qt::AlignHCenter | Qt::AlignTop);
+    }
+    if (_controller.showSpeedIndicator)
+        drawValue(painter, _speedValue, QString::number(state.speedIndex + 1), valueArea(progressWidth + spacing),
+                  Qt::AlignHCenter | Qt::AlignTop);
+}
+
+QRect PrompterIndicators::valueArea(int cardLeft)
+{
+    return {cardLeft + 4, 6, itemWidth - 8, itemHeight / 2};
+}
+
+void PrompterIndicators::drawValue(QPainter &painter, PaintCache<ValueLook> &value, const QString &text,
+                                   const QRect &area, Qt::Alignment alignment) const
+{
+    const double opacity = _controller.indicatorOpacity;
+    const auto render = [&](QPainter &target) {
+        target.setOpacity(opacity);
+        target.setPen(AppThemes::getPrimaryTextColor(_theme));
+        target.setFont(pixelFont(font(), valueFontSize));
+        target.drawText(QRect(QPoint(), area.size()), alignment, text);
+    };
+    const QPixmap &picture = value.picture(area.size(), devicePixelRatioF(), ValueLook{text, font(), opacity}, render);
+    painter.drawPixmap(area.topLeft(), picture);
+}
+
+void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
+{
+    painter.setOpacity(face.opacity);
+    painter.setRenderHint(QPainter::Antialiasing);
     int x = 0;
-    if (_controller.progressIndicatorType == ProgressIndicatorTypes::percentage) {
-        const double percentage = _controller.scriptPercentage();
-        const QRectF bar(0, (itemHeight - barHeight) / 2.0, barWidth(), barHeight);
+    if (face.type == ProgressIndicatorTypes::percentage) {
         QPainterPath track;
-        track.addRoundedRect(bar, barHeight / 2.0, barHeight / 2.0);
+        track.addRoundedRect(QRectF(0, (itemHeight - barHeight) / 2.0, face.progressWidth, barHeight), barHeight / 2.0,
+                             barHeight / 2.0);
         QColor grey(Qt::gray);
         grey.setAlphaF(0.5);
         painter.fillPath(track, grey);
-        if (percentage > 0) {
-            QLinearGradient fill(bar.topLeft(), bar.topRight());
-            QColor from = _theme.secondary;
-            QColor to = _theme.primary;
-            from.setAlphaF(0.5);
-            to.setAlphaF(0.5);
-            fill.setColorAt(0, from);
-            fill.setColorAt(1, to);
-            painter.save();
-            painter.setClipPath(track);
-            painter.fillRect(QRectF(bar.left(), bar.top(), bar.width() * percentage, bar.height()), fill);
-            painter.restore();
-        }
-        painter.setPen(AppThemes::getPrimaryTextColor(_theme));
-        painter.setFont(pixelFont(font(), valueFontSize));
-        painter.drawText(bar, Qt::AlignCenter, percentageText(percentage));
-        x += int(bar.width());
     } else {
-        const QString label = AppTranslations::tr(_controller.progressIndicatorType == ProgressIndicatorTypes::elapsedTime
-                                                      ? QStringLiteral("prompterIndicatorElapsedTimeLabel")
-                                                      : QStringLiteral("prompterIndicatorRemainingTimeLabel"));
-        drawItem(painter, QRect(x, 0, itemWidth, itemHeight), formatTime(_controller.timeProgress.timeProgress), label);
-        x += itemWidth;
+        drawCard(painter, QRect(x, 0, itemWidth, itemHeight),
+                 AppTranslations::tr(face.type == ProgressIndicatorTypes::elapsedTime
+                                         ? QStringLiteral("prompterIndicatorElapsedTimeLabel")
+                                         : QStringLiteral("prompterIndicatorRemainingTimeLabel")));
     }
-    if (_controller.showSpeedIndicator) {
+    x += face.progressWidth;
+    if (face.speed) {
         x += spacing;
-        drawItem(painter, QRect(x, 0, itemWidth, itemHeight), QString::number(state.speedIndex + 1),
+        drawCard(painter, QRect(x, 0, itemWidth, itemHeight),
                  AppTranslations::tr(QStringLiteral("prompterIndicatorSpeedLabel")));
         x += itemWidth;
     }
-    if (_controller.showDirectionIndicator) {
+    if (face.direction) {
         x += spacing;
-        drawArrowItem(painter, QRect(x, 0, itemWidth, itemHeight), state.isMoveDownward,
-                      AppTranslations::tr(QStringLiteral("prompterIndicatorDirectionLabel")));
+        const QRect box(x, 0, itemWidth, itemHeight);
+        drawCard(painter, box, AppTranslations::tr(QStringLiteral("prompterIndicatorDirectionLabel")));
+        // Moving down the script, the text rises.
+        const auto glyph = face.moveDownward ? MaterialIcon::arrowUpward : MaterialIcon::arrowDownward;
+        const QPixmap arrow =
+            MaterialIcon::pixmap(glyph, arrowSize, AppThemes::getPrimaryTextColor(_theme), devicePixelRatioF());
+        painter.drawPixmap(box.center().x() - arrowSize / 2, box.top() + 6, arrow);
     }
+}
+
+void PrompterIndicators::renderBarFill(QPainter &painter, const QRect &bar) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(bar), barHeight / 2.0, barHeight / 2.0);
+    QLinearGradient fill(bar.topLeft(), bar.topRight());
+    QColor from = _theme.secondary;
+    QColor to = _theme.primary;
+    from.setAlphaF(0.5);
+    to.setAlphaF(0.5);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    painter.fillPath(track, fill);
 }
 
 QColor PrompterIndicators::cardColor(const AppThemeData &theme)
@@ -137,25 +194,14 @@ QColor PrompterIndicators::cardColor(const AppThemeData &theme)
     return card;
 }
 
-void PrompterIndicators::drawItem(QPainter &painter, const QRect &box, const QString &value,
-                                  const QString &label) const
+void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QString &label) const
 {
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.fillPath(card, cardColor(_theme));
     painter.setPen(AppThemes::getPrimaryTextColor(_theme));
-    painter.setFont(pixelFont(font(), valueFontSize));
-    painter.drawText(box.adjusted(4, 6, -4, 0), Qt::AlignHCenter | Qt::AlignTop, value);
     painter.setFont(pixelFont(font(), labelFontSize));
     painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label);
-}
-
-void PrompterIndicators::drawArrowItem(QPainter &painter, const QRect &box, bool up, const QString &label) const
-{
-    drawItem(painter, box, QString(), label);
-    const QPixmap arrow = MaterialIcon::pixmap(up ? MaterialIcon::arrowUpward : MaterialIcon::arrowDownward, arrowSize,
-                                               AppThemes::getPrimaryTextColor(_theme), devicePixelRatioF());
-    painter.drawPixmap(box.center().x() - arrowSize / 2, box.top() + 6, arrow);
 }
 
 } // namespace kestrova

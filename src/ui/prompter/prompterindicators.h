@@ -1,8 +1,13 @@
 #pragma once
 
+#include "prompter/progressindicatortypes.h"
 #include "theme/appthemedata.h"
+#include "widgets/paintcache.h"
 
+#include <QFont>
 #include <QWidget>
+
+#include <tuple>
 
 namespace kestrova {
 
@@ -35,12 +40,37 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the cards, labels, arrow and track show; the values are drawn over them.
+    struct Face
+    {
+        ProgressIndicatorTypes type;
+        int progressWidth;
+        bool speed;
+        bool direction;
+        bool moveDownward;
+        QFont font;
+        double opacity;
+        bool operator==(const Face &) const = default;
+    };
+
     int barWidth() const;
-    void drawItem(QPainter &painter, const QRect &box, const QString &value, const QString &label) const;
-    void drawArrowItem(QPainter &painter, const QRect &box, bool up, const QString &label) const;
+    void renderFace(QPainter &painter, const Face &face) const;
+    void renderBarFill(QPainter &painter, const QRect &bar) const;
+    void drawCard(QPainter &painter, const QRect &box, const QString &label) const;
+    // Where a card's value stands.
+    static QRect valueArea(int cardLeft);
+    using ValueLook = std::tuple<QString, QFont, double>;
+    void drawValue(QPainter &painter, PaintCache<ValueLook> &value, const QString &text, const QRect &area,
+                   Qt::Alignment alignment) const;
 
     PrompterController &_controller;
     AppThemeData _theme;
+    PaintCache<Face> _face;
+    // The whole bar filled, by opacity; the paint shows as much of it as the script has passed.
+    PaintCache<double> _barFill;
+    // The values change a few times a second at most.
+    PaintCache<ValueLook> _progressValue;
+    PaintCache<ValueLook> _speedValue;
 };
 
 } // namespace kestrova

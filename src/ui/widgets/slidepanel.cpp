@@ -91,6 +91,7 @@ SlidePanel::SlidePanel(const QList<QWidget *> &children, const SlidePanelOptions
 void SlidePanel::setTheme(const AppThemeData &theme)
 {
     _theme = theme;
+    _cardPicture.clear();
     const QColor text = AppThemes::getPrimaryTextColor(theme);
     _grabber->setColors(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal), text);
     for (SlidePanelButton *button : _card->findChildren<SlidePanelButton *>())
@@ -250,9 +251,15 @@ bool SlidePanel::eventFilter(QObject *watched, QEvent *event)
 
 void SlidePanel::paintEvent(QPaintEvent *)
 {
+    // Over the prompter's moving text this runs every frame.
     QPainter painter(this);
+    const QRect card = cardRect();
+    _cardPicture.draw(painter, *this, card, [this, &card](QPainter &target) { renderCard(target, card); });
+}
+
+void SlidePanel::renderCard(QPainter &painter, const QRectF &card) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = cardRect();
     // A soft shadow in proportion to the elevation.
     for (int i = int(std::ceil(_options.elevation)); i > 0; --i) {
         QPainterPath shadow;

@@ -2,6 +2,7 @@
 
 #include "theme/appthemedata.h"
 #include "widgets/anchor.h"
+#include "widgets/paintcache.h"
 #include "widgets/panelalignment.h"
 
 #include <QMargins>
@@ -74,6 +75,7 @@ private:
     void measureContent();
     QRect cardRect() const;
     void reposition();
+    void renderCard(QPainter &painter, const QRectF &card) const;
 
     SlidePanelOptions _options;
     AppThemeData _theme;
@@ -86,6 +88,8 @@ private:
     double _slideOffset = 0.0;
     double _chevronAngle = 0.0;
     bool _measured = false;
+    // The card and its shadow, by the card's place; a new theme clears it.
+    PaintCache<QRect> _cardPicture;
 };
 
 } // namespace kestrova

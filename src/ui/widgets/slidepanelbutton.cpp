@@ -56,11 +56,19 @@ QSize SlidePanelButton::sizeHint() const
 
 void SlidePanelButton::paintEvent(QPaintEvent *)
 {
+    // The buttons lie over the moving text: each frame draws them again, mostly from the cache.
+    const int tileAlpha = isDown() ? 110 : (underMouse() ? 90 : 64);
     QPainter painter(this);
+    _cache.draw(painter, *this, Look{text(), font(), _textColor.rgba(), _icon, _quarterTurns, tileAlpha},
+                [this, tileAlpha](QPainter &target) { render(target, tileAlpha); });
+}
+
+void SlidePanelButton::render(QPainter &painter, int tileAlpha) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
-    painter.fillPath(tile, QColor(255, 255, 255, isDown() ? 110 : (underMouse() ? 90 : 64)));
+    painter.fillPath(tile, QColor(255, 255, 255, tileAlpha));
 
     const QFontMetrics metrics(font());
     const int contentHeight = glyphSize + buttonPadding / 2 + metrics.height();
@@ -72,6 +80,7 @@ void SlidePanelButton::paintEvent(QPaintEvent *)
                        MaterialIcon::pixmap(_icon, glyphSize, _textColor, devicePixelRatioF()));
     painter.restore();
     painter.setPen(_textColor);
+    painter.setFont(font());
     painter.drawText(QRect(0, top + glyphSize + buttonPadding / 2, width(), metrics.height()), Qt::AlignCenter,
                      metrics.elidedText(text(), Qt::ElideRight, width() - buttonPadding));
 }

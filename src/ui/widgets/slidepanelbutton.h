@@ -1,10 +1,14 @@
 #pragma once
 
 #include "widgets/materialicon.h"
+#include "widgets/paintcache.h"
 
 #include <QAbstractButton>
 
+#include <QFont>
+
 #include <functional>
+#include <tuple>
 
 namespace kestrova {
 
@@ -31,6 +35,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void render(QPainter &painter, int tileAlpha) const;
+
+    // Label, font, colour, glyph, turns and the tile's alpha.
+    using Look = std::tuple<QString, QFont, QRgb, MaterialIcon::Glyph, int, int>;
+    PaintCache<Look> _cache;
     MaterialIcon::Glyph _icon;
     int _quarterTurns = 0;
     QColor _textColor = Qt::white;

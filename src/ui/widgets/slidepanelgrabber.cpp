@@ -114,6 +114,12 @@ void SlidePanelGrabber::paintEvent(QPaintEvent *)
     if (_opacity <= 0.0)
         return;
     QPainter painter(this);
+    _cache.draw(painter, *this, Look{_fill.rgba(), _icon.rgba(), _angle, _opacity},
+                [this](QPainter &target) { render(target); });
+}
+
+void SlidePanelGrabber::render(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(_opacity);
     painter.fillPath(tabShape(QRectF(rect()), _anchor), _fill);

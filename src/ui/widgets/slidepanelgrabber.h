@@ -1,8 +1,11 @@
 #pragma once
 
 #include "widgets/anchor.h"
+#include "widgets/paintcache.h"
 
 #include <QWidget>
+
+#include <tuple>
 
 class QVariantAnimation;
 
@@ -31,6 +34,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void render(QPainter &painter) const;
+
+    // Fill, icon colour, angle and opacity.
+    using Look = std::tuple<QRgb, QRgb, double, double>;
+    PaintCache<Look> _cache;
     Anchor _anchor;
     QColor _fill;
     QColor _icon;

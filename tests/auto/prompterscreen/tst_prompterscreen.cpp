@@ -496,6 +496,40 @@ private Q_SLOTS:
         QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
     }
 
+    // The indicators keep pictures between frames; after each change they must look exactly as
+    // indicators drawn afresh.
+    void indicatorsShowTheirLatestState_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"speed", "direction", "progress", "opacity"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void indicatorsShowTheirLatestState()
+    {
+        QFETCH(QString, change);
+        QVERIFY(openPrompter(documentText(1, 40)));
+        PrompterController &prompter = controller();
+        PrompterIndicators *indicators = page()->scroller()->controlBox()->indicators();
+        QVERIFY(indicators->width() > 0);
+        const QImage before = indicators->grab().toImage();
+        ScriptState &state = prompter.scriptState();
+        if (change == QLatin1String("speed"))
+            state.speedIndex = 14;
+        else if (change == QLatin1String("direction"))
+            state.isMoveDownward = !state.isMoveDownward;
+        else if (change == QLatin1String("progress"))
+            state.pos = prompter.allLinesHeight() * 0.42;
+        else
+            prompter.indicatorOpacity = 0.25;
+        const QImage after = indicators->grab().toImage();
+        PrompterIndicators fresh(prompter, ControllerRegistry::instance().find<GlobalController>().themeData(),
+                                 indicators->parentWidget());
+        fresh.resize(indicators->size());
+        QCOMPARE(after, fresh.grab().toImage());
+        QVERIFY(after != before);
+    }
+
     void timeFormat_data()
     {
         QTest::addColumn<qint64>("milliseconds");
