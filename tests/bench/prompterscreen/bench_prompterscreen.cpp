@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +44,17 @@ constexpr int wordCount = 10000;
 constexpr double fontSize = 64;
 constexpr int speedIndex = 9;
 
+// The processor time the calling thread has used, in nanoseconds.
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Times every event the application delivers at the outermost level: the work this
-// process does on its event loop, whatever causes it.
+// process does on its event loop, whatever causes it. Wall time counts what the thread waits
+// for (the X server, or a processor another process holds) as well; processor time does not.
 class TimedApplication : public QApplication
 {
 public:
@@ -59,13 +69,16 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = threadCpuNanoseconds();
         const bool result = QApplication::notify(receiver, event);
         busyNanoseconds += timer.nsecsElapsed();
+        busyCpuNanoseconds += threadCpuNanoseconds() - cpuBefore;
         --_depth;
         return result;
     }
 
     qint64 busyNanoseconds = 0;
+    qint64 busyCpuNanoseconds = 0;
 
 private:
     int _depth = 0;
@@ -158,16 +171,21 @@ void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
     // so that a tick whose picture never reaches the screen shows.
     std::vector<double> frameStarts;
     std::vector<double> frameWork;
+    std::vector<double> frameCpu;
     QElapsedTimer clock;
     qint64 busyAtFrame = 0;
+    qint64 cpuAtFrame = 0;
     QObject frameContext;
     QObject::connect(&prompter, &BaseController::updated, &frameContext, [&](const QStringList &groups) {
         if (!groups.contains(PrompterController::widgetIdProgressIndicatorDirty) || !clock.isValid())
             return;
         frameStarts.push_back(clock.nsecsElapsed() / 1e6);
-        if (frameStarts.size() > 1)
+        if (frameStarts.size() > 1) {
             frameWork.push_back((app.busyNanoseconds - busyAtFrame) / 1e6);
+            frameCpu.push_back((app.busyCpuNanoseconds - cpuAtFrame) / 1e6);
+        }
         busyAtFrame = app.busyNanoseconds;
+        cpuAtFrame = app.busyCpuNanoseconds;
     });
     int paints = 0;
     class PaintCounter : public QObject
@@ -226,6 +244,8 @@ void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
     state.counters["work_med_ms"] = percentile(frameWork, 0.5);
     state.counters["work_p99_ms"] = percentile(frameWork, 0.99);
     state.counters["work_max_ms"] = percentile(frameWork, 1.0);
+    state.counters["work_cpu_med_ms"] = percentile(frameCpu, 0.5);
+    state.counters["work_cpu_p99_ms"] = percentile(frameCpu, 0.99);
     state.counters["cpu_pct"] = cpu * 100;
     state.counters["scrolled_px"] = script.pos;
 
