@@ -4,7 +4,6 @@
 #include "widgets/paintcache.h"
 
 #include <QAbstractButton>
-
 #include <QFont>
 
 #include <functional>
