@@ -122,9 +122,19 @@ QColor AppThemes::getInvertPrimaryTextColor(const AppThemeData &theme)
 
 QLinearGradient AppThemes::backgroundGradient(const AppThemeData &theme, qreal top, qreal bottom)
 {
-    QLinearGradient gradient(0, top, 0, bottom);
-    gradient.setColorAt(0.0, theme.secondary);
-    gradient.setColorAt(1.0, theme.primary);
+    return accentGradient(theme, QPointF(0, top), QPointF(0, bottom));
+}
+
+QLinearGradient AppThemes::accentGradient(const AppThemeData &theme, const QPointF &start, const QPointF &end,
+                                          qreal alpha)
+{
+    QColor from = theme.secondary;
+    QColor to = theme.primary;
+    from.setAlphaF(alpha * from.alphaF());
+    to.setAlphaF(alpha * to.alphaF());
+    QLinearGradient gradient(start, end);
+    gradient.setColorAt(0.0, from);
+    gradient.setColorAt(1.0, to);
     return gradient;
 }
 

@@ -19,6 +19,9 @@ public:
     static QColor getInvertPrimaryTextColor(const AppThemeData &theme);
     // The light themes' background: secondary at `top` down to primary at `bottom`.
     static QLinearGradient backgroundGradient(const AppThemeData &theme, qreal top, qreal bottom);
+    // Secondary at `start` to primary at `end`, both at `alpha`.
+    static QLinearGradient accentGradient(const AppThemeData &theme, const QPointF &start, const QPointF &end,
+                                          qreal alpha = 1.0);
 
     static MaterialColor _createMaterialColor(const QColor &color);
     // Relative luminance of an sRGB colour, 0 (black) to 1 (white).

@@ -63,21 +63,10 @@ void BookmarkTextObject::drawObject(QPainter *painter, const QRectF &rect, QText
         painter->setBrush(QColor(0, 0, 0, alpha));
         painter->drawRoundedRect(card.translated(0, offset), cardCornerRadius, cardCornerRadius);
     }
-    QLinearGradient gradient(card.topLeft(), card.bottomLeft());
-    if (_theme.isDark()) {
-        QColor grey(Qt::gray);
-        grey.setAlphaF(0.5f);
-        gradient.setColorAt(0, grey);
-        gradient.setColorAt(1, grey);
-    } else {
-        QColor top = _theme.secondary;
-        QColor bottom = _theme.primary;
-        top.setAlphaF(0.8f);
-        bottom.setAlphaF(0.8f);
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-    }
-    painter->setBrush(gradient);
+    QColor grey(Qt::gray);
+    grey.setAlphaF(0.5f);
+    const QLinearGradient light = AppThemes::accentGradient(_theme, card.topLeft(), card.bottomLeft(), 0.8);
+    painter->setBrush(_theme.isDark() ? QBrush(grey) : QBrush(light));
     painter->drawRoundedRect(card, cardCornerRadius, cardCornerRadius);
 
     const QColor textColor = AppThemes::getPrimaryTextColor(_theme);

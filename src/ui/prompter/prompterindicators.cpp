@@ -174,14 +174,7 @@ void PrompterIndicators::renderBarFill(QPainter &painter, const QRect &bar) cons
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(QRectF(bar), barHeight / 2.0, barHeight / 2.0);
-    QLinearGradient fill(bar.topLeft(), bar.topRight());
-    QColor from = _theme.secondary;
-    QColor to = _theme.primary;
-    from.setAlphaF(0.5);
-    to.setAlphaF(0.5);
-    fill.setColorAt(0, from);
-    fill.setColorAt(1, to);
-    painter.fillPath(track, fill);
+    painter.fillPath(track, AppThemes::accentGradient(_theme, bar.topLeft(), bar.topRight(), 0.5));
 }
 
 QColor PrompterIndicators::cardColor(const AppThemeData &theme)
