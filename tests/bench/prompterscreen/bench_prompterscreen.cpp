@@ -1,6 +1,6 @@
 // The prompter screen scrolling a long script on a software-rastered X display (Xvfb):
 // per-frame work (the tick and the painting it causes), frames missed against the display
-// rate, and the process's CPU share. Re-runs itself under xvfb-run when no X display is set.
+// rate, and the process's CPU share. Starts its own Xvfb.
 #include "kestrovabench.h"
 
 #include "app/approutes.h"
@@ -27,12 +27,17 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace kestrova;
@@ -260,27 +265,71 @@ BENCHMARK_CAPTURE(scrollPrompter, 1080p_mirrored, QSize(1920, 1080), true)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(scrollPrompter, 4k, QSize(3840, 2160), false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// Runs the benchmark on a fresh Xvfb screen large enough for 4K, through xvfb-run.
-[[noreturn]] void execUnderXvfb(char **argv)
+// A fresh Xvfb screen large enough for 4K, for the length of the run. It stands in for a display
+// server, whose copy of each frame a real machine makes on its graphics hardware. Xvfb makes it
+// on the processor, and the kernel wakes a socket's reader on the writer's core: run as a batch
+// task, the server waits for that core instead of preempting the main thread inside the flush
+// that hands the frame over, where its copy would count as the frame's work.
+class XvfbServer
 {
-    qputenv("KESTROVA_BENCH_UNDER_XVFB", "1");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    std::vector<char *> arguments{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"),
-                                  const_cast<char *>("-s"), const_cast<char *>("-screen 0 3840x2160x24")};
-    for (char **argument = argv; *argument; ++argument)
-        arguments.push_back(*argument);
-    arguments.push_back(nullptr);
-    execvp("xvfb-run", arguments.data());
-    std::perror("bench_prompterscreen: xvfb-run");
-    std::exit(1);
-}
+public:
+    XvfbServer()
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            fail("cannot make a pipe");
+        _pid = fork();
+        if (_pid < 0)
+            fail("cannot start Xvfb");
+        if (_pid == 0) {
+            close(pipeFds[0]);
+            // Also when the benchmark exits without running its destructors.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const sched_param batch{};
+            sched_setscheduler(0, SCHED_BATCH, &batch);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp",
+                   static_cast<char *>(nullptr));
+            std::perror("bench_prompterscreen: Xvfb");
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        // Xvfb writes the display number it took once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeFds[0]);
+        if (number.empty())
+            fail("Xvfb did not start");
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+
+    ~XvfbServer()
+    {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+private:
+    [[noreturn]] static void fail(const char *what)
+    {
+        std::fprintf(stderr, "bench_prompterscreen: %s\n", what);
+        std::exit(1);
+    }
+
+    pid_t _pid = -1;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("KESTROVA_BENCH_UNDER_XVFB"))
-        execUnderXvfb(argv);
+    const XvfbServer xvfb;
     TimedApplication app(argc, argv);
     QTemporaryDir data;
     if (qEnvironmentVariableIsEmpty("KESTROVA_DATA_DIR"))
