@@ -63,10 +63,13 @@ void BookmarkTextObject::drawObject(QPainter *painter, const QRectF &rect, QText
         painter->setBrush(QColor(0, 0, 0, alpha));
         painter->drawRoundedRect(card.translated(0, offset), cardCornerRadius, cardCornerRadius);
     }
-    QColor grey(Qt::gray);
-    grey.setAlphaF(0.5f);
-    const QLinearGradient light = AppThemes::accentGradient(_theme, card.topLeft(), card.bottomLeft(), 0.8);
-    painter->setBrush(_theme.isDark() ? QBrush(grey) : QBrush(light));
+    if (_theme.isDark()) {
+        QColor grey(Qt::gray);
+        grey.setAlphaF(0.5f);
+        painter->setBrush(grey);
+    } else {
+        painter->setBrush(AppThemes::accentGradient(_theme, card.topLeft(), card.bottomLeft(), 0.8));
+    }
     painter->drawRoundedRect(card, cardCornerRadius, cardCornerRadius);
 
     const QColor textColor = AppThemes::getPrimaryTextColor(_theme);
