@@ -65,20 +65,21 @@ Json UniversalDocument::toJson() const
     return json;
 }
 
-UniversalDocument UniversalDocument::fromJson(const Json &json)
+UniversalDocument UniversalDocument::fromJson(const Json &json, std::shared_ptr<Properties> settingsLevel)
 {
     if (!json.is_object())
         throw std::runtime_error("Unexpected document: not a JSON object");
     const auto properties = json.find("properties");
     if (properties == json.end())
         throw std::runtime_error("Unexpected document properties: missing");
-    UniversalDocument document(Properties::fromJson(*properties));
+    UniversalDocument document(settingsLevel ? Properties::fromJson(*properties, std::move(settingsLevel))
+                                             : Properties::fromJson(*properties));
 
     const auto scripts = json.find("scripts");
     if (scripts == json.end() || !scripts->is_array())
         throw std::runtime_error("Unexpected document scripts: missing or not an array");
     for (const Json &script : *scripts)
-        document._scripts.push_back(UniversalScript::fromJson(script));
+        document._scripts.push_back(UniversalScript::fromJson(script, document._properties));
 
     // Any integer is kept, even one naming no script.
     const auto active = json.find("activeScriptIndex");
@@ -92,9 +93,9 @@ UniversalDocument UniversalDocument::fromJson(const Json &json)
     return document;
 }
 
-UniversalDocument UniversalDocument::fromJsonText(std::string_view text)
+UniversalDocument UniversalDocument::fromJsonText(std::string_view text, std::shared_ptr<Properties> settingsLevel)
 {
-    return fromJson(parseJson(text));
+    return fromJson(parseJson(text), std::move(settingsLevel));
 }
 
 void UniversalDocument::close()

@@ -52,11 +52,16 @@ public:
 
     // {"properties", "scripts", "activeScriptIndex"}; dump with dumpJson for the file.
     Json toJson() const;
-    // Throws std::runtime_error with a readable message for anything malformed.
-    static UniversalDocument fromJson(const Json &json);
+    // Each script's level is linked to the document's level, so a change to the document
+    // reaches its scripts. Given `settingsLevel` (the live application settings), the
+    // document's level is linked to it; otherwise it keeps the settings copy stored in the
+    // JSON. The stored copies of the levels above are what the file carries: toJson writes
+    // them afresh from the live chain. Throws std::runtime_error with a readable message
+    // for anything malformed.
+    static UniversalDocument fromJson(const Json &json, std::shared_ptr<Properties> settingsLevel = {});
     // Opens the JSON text of a native file or of a received document.
     // Throws as fromJson, also for bad JSON.
-    static UniversalDocument fromJsonText(std::string_view text);
+    static UniversalDocument fromJsonText(std::string_view text, std::shared_ptr<Properties> settingsLevel = {});
 
     // Closes every script's content.
     void close();

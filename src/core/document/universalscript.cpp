@@ -45,7 +45,7 @@ Json UniversalScript::toJson() const
     return json;
 }
 
-std::unique_ptr<UniversalScript> UniversalScript::fromJson(const Json &json)
+std::unique_ptr<UniversalScript> UniversalScript::fromJson(const Json &json, std::shared_ptr<Properties> documentLevel)
 {
     if (!json.is_object())
         throw std::runtime_error("Unexpected script: not an object");
@@ -61,8 +61,9 @@ std::unique_ptr<UniversalScript> UniversalScript::fromJson(const Json &json)
 
     auto document = std::make_unique<QTextDocument>();
     DeltaCodec::read(*content, *document);
-    return std::make_unique<UniversalScript>(fromStd(name->get<std::string>()), Properties::fromJson(*properties),
-                                             std::move(document));
+    auto level = documentLevel ? Properties::fromJson(*properties, std::move(documentLevel))
+                               : Properties::fromJson(*properties);
+    return std::make_unique<UniversalScript>(fromStd(name->get<std::string>()), std::move(level), std::move(document));
 }
 
 void UniversalScript::close()

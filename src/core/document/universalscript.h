@@ -45,9 +45,12 @@ public:
 
     // {"name", "properties" (with its whole parent chain), "document"}.
     Json toJson() const;
-    // Builds the script with its own copy of the stored properties chain.
-    // Throws std::runtime_error on a missing or wrongly typed value.
-    static std::unique_ptr<UniversalScript> fromJson(const Json &json);
+    // Builds the script with its own copy of the stored properties chain, or, given
+    // `documentLevel`, with its own values under that live level (the stored copy of
+    // the levels above is then not read). Throws std::runtime_error on a missing or
+    // wrongly typed value.
+    static std::unique_ptr<UniversalScript> fromJson(const Json &json,
+                                                     std::shared_ptr<Properties> documentLevel = {});
 
     // Releases the content's change notifications.
     void close();

@@ -138,8 +138,9 @@ bool EditorController::_openDocument(std::optional<QString> content, std::option
             document->addScript(ScriptConverter::importDocumentData(*path, extension));
         } else {
             const QByteArray text = (path ? FileHelper::openFile(*path).first.value_or(QString()) : *content).toUtf8();
-            document = std::make_unique<UniversalDocument>(
-                UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+            // Under the live settings, so that the Settings screen reaches the open document.
+            document = std::make_unique<UniversalDocument>(UniversalDocument::fromJsonText(
+                std::string_view(text.constData(), size_t(text.size())), globalController().appSettings.properties));
             documentPath = path;
         }
         const std::optional<QString> cachePath = isDocumentOpenedFromRemote(path) ? path : std::nullopt;

@@ -329,16 +329,7 @@ std::shared_ptr<Properties> Properties::fromJson(const Json &json)
 
     std::shared_ptr<Properties> result;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Json &object = **it;
-        const auto name = object.find("levelName");
-        if (name == object.end() || !name->is_string())
-            throw std::runtime_error("Unexpected levelName: missing or not a text");
-        auto level = std::make_shared<Properties>(fromStd(name->get<std::string>()), std::move(result));
-        for (int index = 0; index < propertyCount; ++index) {
-            const auto value = object.find(propertyTable[index].key);
-            if (value != object.end() && !value->is_null())
-                level->_values[index] = valueFromJson(*value, index);
-        }
+        auto level = levelFromJson(**it, std::move(result));
         if (!level->_parent) {
             static const std::shared_ptr<Properties> defaults = settingsDefaults();
             for (Id id : topLevelFills) {
@@ -351,6 +342,27 @@ std::shared_ptr<Properties> Properties::fromJson(const Json &json)
     if (!result)
         throw std::runtime_error("Unexpected properties: null");
     return result;
+}
+
+std::shared_ptr<Properties> Properties::fromJson(const Json &json, std::shared_ptr<Properties> parent)
+{
+    if (!json.is_object())
+        throw std::runtime_error("Unexpected properties: not an object");
+    return levelFromJson(json, std::move(parent));
+}
+
+std::shared_ptr<Properties> Properties::levelFromJson(const Json &object, std::shared_ptr<Properties> parent)
+{
+    const auto name = object.find("levelName");
+    if (name == object.end() || !name->is_string())
+        throw std::runtime_error("Unexpected levelName: missing or not a text");
+    auto level = std::make_shared<Properties>(fromStd(name->get<std::string>()), std::move(parent));
+    for (int index = 0; index < propertyCount; ++index) {
+        const auto value = object.find(propertyTable[index].key);
+        if (value != object.end() && !value->is_null())
+            level->_values[index] = valueFromJson(*value, index);
+    }
+    return level;
 }
 
 } // namespace kestrova

@@ -158,6 +158,10 @@ public:
     // when unset. Throws std::runtime_error on a value of the wrong kind and on
     // a chain longer than maxLevels.
     static std::shared_ptr<Properties> fromJson(const Json &json);
+    // Reads this level's own values under the live `parent`; the stored "parent"
+    // is only a copy of what stood above when it was written and is not read.
+    // Throws as fromJson.
+    static std::shared_ptr<Properties> fromJson(const Json &json, std::shared_ptr<Properties> parent);
 
 private:
     template <typename T>
@@ -166,6 +170,8 @@ private:
     std::optional<T> store(Id id, std::optional<T> value);
 
     std::pair<PropertyValue, std::optional<QString>> resolveAt(int index) const;
+    // One level of `object` (its name and own values) under `parent`.
+    static std::shared_ptr<Properties> levelFromJson(const Json &object, std::shared_ptr<Properties> parent);
 
     QString _levelName;
     std::shared_ptr<Properties> _parent;

@@ -107,12 +107,13 @@ private Q_SLOTS:
         QCOMPARE(dumpJson(read.toJson()), written);
         QCOMPARE(read.activeScriptIndex(), std::optional<int64_t>(1));
 
-        // Every script owns its own copy of the stored chain.
+        // Every script hangs under the document's own level, so a change there reaches it.
         const auto &level = read.script(0).properties();
-        QVERIFY(level->parent() != read.properties());
-        QCOMPARE(dumpJson(level->parent()->toJson()), dumpJson(read.properties()->toJson()));
+        QCOMPARE(level->parent(), read.properties());
         QCOMPARE(level->prompterFontSize().value, 80.0);
         QCOMPARE(level->prompterFontSize().source, std::optional<QString>(QStringLiteral("Document")));
+        read.properties()->setPrompterFontSize(90.0);
+        QCOMPARE(read.script(1).properties()->prompterFontSize().value, 90.0);
         QVERIFY(read.script(0).id() != script.id());
     }
 

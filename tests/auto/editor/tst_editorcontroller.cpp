@@ -413,6 +413,55 @@ private Q_SLOTS:
         QVERIFY(!_editor->activeDocumentDirty());
     }
 
+    // A reopened document hangs under the live settings: a change at the document or the
+    // settings level reaches every script, each level keeps its own stored values, and the
+    // saved file's copies of the levels above agree with what the scripts show.
+    void aReopenedDocumentFollowsItsLevels_data()
+    {
+        QTest::addColumn<QString>("changedLevel");
+        QTest::newRow("document properties") << "Document";
+        QTest::newRow("settings screen") << "Settings";
+    }
+
+    void aReopenedDocumentFollowsItsLevels()
+    {
+        QFETCH(QString, changedLevel);
+        // Written on a device whose settings set the prompter size to 70.
+        auto writtenSettings = Properties::settingsDefaults();
+        writtenSettings->setPrompterFontSize(70.0);
+        UniversalDocument written = UniversalDocument::empty(writtenSettings);
+        written.properties()->setPrompterReverseTextOnController(true);
+        written.addScript().properties()->setPrompterShowCueMarker(true);
+        written.addScript();
+        open(writeFile(QStringLiteral("levels.kvud"), QByteArray::fromStdString(dumpJson(written.toJson()))));
+        written.close();
+
+        const UniversalDocument &document = *_editor->activeDocument();
+        QVERIFY(document.script(0).properties()->prompterShowCueMarker().value);
+        for (const auto &script : document.scripts()) {
+            QVERIFY(script->properties()->prompterReverseTextOnController().value);
+            QCOMPARE(script->properties()->prompterFontSize().value, 64.0);
+        }
+
+        Properties &level = changedLevel == Properties::levelDocument ? *document.properties()
+                                                                       : *global().appSettings.properties;
+        level.setPrompterFontSize(90.0);
+        level.setEditorFontSize(30.0);
+        for (const auto &script : document.scripts()) {
+            QCOMPARE(script->properties()->prompterFontSize().value, 90.0);
+            QCOMPARE(script->properties()->prompterFontSize().source, std::optional<QString>(changedLevel));
+            QCOMPARE(script->properties()->editorFontSize().value, 30.0);
+        }
+
+        _editor->handlePropertiesChanged(QStringLiteral("prompterFontSize"));
+        run(_editor->saveDocument());
+        const Json saved = parseJson(readAll(_files.filePath(QStringLiteral("levels.kvud"))).toStdString());
+        QCOMPARE(saved["properties"]["parent"]["prompterFontSize"].get<double>(),
+                 changedLevel == Properties::levelDocument ? 64.0 : 90.0);
+        for (const Json &script : saved["scripts"])
+            QCOMPARE(dumpJson(script["properties"]["parent"]), dumpJson(saved["properties"]));
+    }
+
     void aFailedWriteKeepsTheDocumentUnsaved()
     {
         run(_editor->newDocument());
