@@ -1,7 +1,10 @@
 #include "editor/editorcontroller.h"
 
+#include "app/asynchelper.h"
+#include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "app/navigationport.h"
 #include "command/enumnames.h"
 #include "common/json.h"
 #include "editor/hostanswerwait.h"
@@ -380,6 +383,12 @@ QCoro::Task<std::optional<QString>> EditorController::openDocumentFromRemote(Jso
     const QString cachePath = co_await writing;
     if (!self || !_openDocument(std::nullopt, cachePath, remotePath))
         co_return failed;
+    // A host left on another screen shows the document it was sent, once the editor is rebuilt.
+    QTimer::singleShot(showEditorDelay, this, [] {
+        NavigationPort &navigation = NavigationPort::instance();
+        if (navigation.currentRoute() != AppRoutes::editor)
+            navigation.offNamed(AppRoutes::editor);
+    });
     co_return std::nullopt;
 }
 
@@ -433,11 +442,22 @@ QCoro::Task<> EditorController::loadDemoDocument(bool templateOnly)
 
 void EditorController::launchEaster()
 {
+    AsyncHelper::detach(_launchEaster());
+}
+
+QCoro::Task<> EditorController::_launchEaster()
+{
+    // It replaces the open document like any other opening, so it asks the same question.
+    const QPointer<EditorController> self(this);
+    QCoro::Task<bool> confirmation = _confirmDiscard(QStringLiteral("editorConfirmOpenDocumentFromDirty"));
+    const bool discard = co_await confirmation;
+    if (!self || !discard)
+        co_return;
     QString content;
     const bool opened = _guardLoad([&] { content = MiscHelper::decryptString(GlobalController::easterDocumentTemplate()); })
                         && _openDocument(content, std::nullopt);
     if (!opened)
-        return;
+        co_return;
     QTimer::singleShot(easterPrompterDelay, this, [this] { startPrompter(_activeDocument.get()); });
 }
 

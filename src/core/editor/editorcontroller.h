@@ -40,11 +40,15 @@ public:
 
     // Steps that wait for the rebuilt screen: the tabs' move before a script is selected or
     // removed, the tab and then the editor before the prompter's cursor is shown, the hidden
-    // demo before its prompter starts.
+    // demo before its prompter starts, the opened document before the editor is shown.
     static constexpr std::chrono::milliseconds tabAnimationDelay{300};
     static constexpr std::chrono::milliseconds syncTabDelay{100};
     static constexpr std::chrono::milliseconds syncCursorDelay{200};
     static constexpr std::chrono::milliseconds easterPrompterDelay{500};
+    // From opening a document a controller sent to showing the editor.
+    static constexpr std::chrono::milliseconds showEditorDelay{200};
+    // From closing the overlays to starting the prompter on the host's document.
+    static constexpr std::chrono::milliseconds hostPrompterDelay{500};
 
     // Registers itself as the prompter's cursor follower (syncFromPrompter).
     explicit EditorController(QObject *parent = nullptr);
@@ -86,7 +90,8 @@ public:
     // Remote edition: fetches the host's document and runs its prompter from this device.
     QCoro::Task<> startPrompterOnHost();
     QCoro::Task<> loadDemoDocument(bool templateOnly = false);
-    // Opens the hidden demo without asking and runs it in the prompter.
+    // Opens the hidden demo, after the question any opening asks over unsaved changes, and
+    // runs it in the prompter.
     void launchEaster();
     QCoro::Task<> saveDocument();
     QCoro::Task<> saveAsDocument(std::optional<QString> redirectFromSaveWithFile = std::nullopt);
@@ -159,6 +164,10 @@ private:
     QCoro::Task<bool> _confirmDiscard(QString confirmationKey);
     // The remote edition has no local documents; otherwise unsaved changes may be discarded.
     QCoro::Task<bool> _mayOpenLocalDocument();
+    QCoro::Task<> _launchEaster();
+    // Opens the prompter on the host's document (JSON text), as this device's display settings
+    // say, in the controller role.
+    void _startPrompterOnHost(const QString &json, int editorCursorOffset);
     // Runs `load`; a failure is logged and reported, and answers false.
     static bool _guardLoad(const std::function<void()> &load);
     bool _openDocument(std::optional<QString> content, std::optional<QString> path,

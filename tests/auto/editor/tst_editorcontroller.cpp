@@ -186,6 +186,7 @@ private Q_SLOTS:
         QTest::newRow("new") << "new" << "Your changes will not be saved, continue creating new document?";
         QTest::newRow("open") << "open" << "Your changes will not be saved, continue opening document?";
         QTest::newRow("demo") << "demo" << "Your changes will not be saved, continue opening document?";
+        QTest::newRow("hidden demo") << "hidden demo" << "Your changes will not be saved, continue opening document?";
         QTest::newRow("close") << "close" << "Your changes will not be saved, continue closing document?";
     }
 
@@ -201,6 +202,8 @@ private Q_SLOTS:
                 run(_editor->openDocument());
             else if (operation == QLatin1String("demo"))
                 run(_editor->loadDemoDocument());
+            else if (operation == QLatin1String("hidden demo"))
+                _editor->launchEaster();
             else
                 run(_editor->closeDocument());
         };
@@ -584,13 +587,28 @@ private Q_SLOTS:
     void theHiddenDemoRunsInThePrompter()
     {
         run(_editor->newDocument());
-        type(0, QStringLiteral("unsaved"));
         _editor->launchEaster();
-        QVERIFY(_dialogs->shown.isEmpty()); // never asks
+        QVERIFY(_dialogs->shown.isEmpty()); // nothing unsaved: nothing to ask
         QVERIFY(_editor->activeDocument()->scriptCount() > 0);
         QTRY_COMPARE(NavigationPort::instance().currentRoute(), AppRoutes::prompter);
         QCOMPARE(NavigationPort::instance().arguments().value("universalDocument").toString(),
                  dumpJsonQ(_editor->activeDocument()->toJson()));
+    }
+
+    // A host left on another screen goes to the editor once the document a controller sent
+    // is open there, after the editor has been rebuilt.
+    void aDocumentSentByAControllerIsShownInTheEditor()
+    {
+        NavigationPort &navigation = NavigationPort::instance();
+        navigation.toNamed(AppRoutes::editor);
+        navigation.toNamed(AppRoutes::settings);
+        const Json payload{{"path", "/on/the/controller/talk.kvud"},
+                           {"name", "talk.kvud"},
+                           {"bytes", nativeDocument(1, 0).toBase64().toStdString()}};
+        QCOMPARE(QCoro::waitFor(_editor->openDocumentFromRemote(payload)), std::optional<QString>());
+        QCOMPARE(scriptNames(), QStringList{"S1"});
+        QCOMPARE(navigation.currentRoute(), AppRoutes::settings);
+        QTRY_COMPARE(navigation.currentRoute(), AppRoutes::editor);
     }
 
     void hostDocumentsNeedAHost()
