@@ -2,18 +2,20 @@
 
 #include "document/contentjsonwriter.h"
 #include "files/filehelper.h"
+#include "formats/docxnumbering.h"
+#include "formats/docxpackage.h"
+#include "formats/docxstyles.h"
+#include "formats/docxtextcollector.h"
+#include "formats/scriptnotes.h"
 
 #include <QXmlStreamReader>
 
-#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,172 +26,6 @@ namespace kestrova {
 namespace {
 
 const char documentPartName[] = "word/document.xml";
-// Elements may nest this deep; Word documents stay far below it.
-constexpr int maxElementDepth = 1024;
-
-struct ArchiveCloser
-{
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct EntryCloser
-{
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-struct InflaterFree
-{
-    void operator()(libdeflate_decompressor *inflater) const { libdeflate_free_decompressor(inflater); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
-using Inflater = std::unique_ptr<libdeflate_decompressor, InflaterFree>;
-
-[[noreturn]] void failArchive(const std::string &what)
-{
-    throw std::runtime_error("Unsupported DOCX file: " + what);
-}
-
-enum class Tag : unsigned char { Paragraph, Text, Run, Tab, Break, Other };
-
-// Makes content of the text of a document's paragraphs, one line each in the order they open,
-// from element and text events. The outermost open paragraph writes straight into the content; a
-// paragraph nested in it keeps its line aside until the outermost one closes, since its line
-// comes after the outer line, which is still growing.
-class TextCollector
-{
-public:
-    explicit TextCollector(qsizetype capacity)
-        : _content(capacity)
-    {
-    }
-
-    void start(Tag tag)
-    {
-        if (_elements.size() >= size_t(maxElementDepth))
-            throw std::runtime_error("Unsupported DOCX document: elements nested deeper than "
-                                     + std::to_string(maxElementDepth) + " levels");
-        const bool inRun = !_elements.empty() && _elements.back() == Tag::Run;
-        if (tag == Tag::Paragraph) {
-            if (_paragraphs.empty()) {
-                if (_anyLine)
-                    _content.append(std::string_view("\n"));
-                _paragraphs.push_back({nullptr, _textsOpen});
-            } else {
-                _nested.emplace_back();
-                _paragraphs.push_back({&_nested.back(), _textsOpen});
-            }
-            _anyLine = true;
-        } else if (tag == Tag::Text) {
-            ++_textsOpen;
-        } else if (tag == Tag::Tab || tag == Tag::Break) {
-            if (inRun)
-                _append(tag == Tag::Tab ? "\t" : "\n", 1, false);
-            tag = Tag::Other;
-        }
-        _elements.push_back(tag);
-    }
-
-    void end()
-    {
-        if (_elements.back() == Tag::Paragraph) {
-            _paragraphs.pop_back();
-            if (_paragraphs.empty())
-                _flushNested();
-        } else if (_elements.back() == Tag::Text) {
-            --_textsOpen;
-        }
-        _elements.pop_back();
-    }
-
-    bool inText() const { return _textsOpen > 0; }
-
-    // `utf8` is `units` UTF-16 code units long.
-    void text(std::string_view utf8, qsizetype units) { _append(utf8, units, true); }
-
-    // The content JSON text of the paragraphs' texts joined with line feeds.
-    QString result() &&
-    {
-        _flushNested();
-        return std::move(_content).finish();
-    }
-
-private:
-    struct OpenParagraph
-    {
-        // Null for the outermost paragraph, which writes into the content.
-        std::string *line;
-        int textsOpenAtStart;
-    };
-
-    void _flushNested()
-    {
-        for (const std::string &line : _nested) {
-            _content.append(std::string_view("\n"));
-            _content.append(line);
-        }
-        _nested.clear();
-    }
-
-    // Text reaches every open paragraph once per open text element inside it.
-    void _append(std::string_view utf8, qsizetype units, bool inTextOnly)
-    {
-        for (const OpenParagraph &paragraph : _paragraphs) {
-            const int times = inTextOnly ? _textsOpen - paragraph.textsOpenAtStart : 1;
-            for (int i = 0; i < times; ++i) {
-                _total += units;
-                if (_total > DocxHelper::maxTextLength)
-                    throw std::runtime_error("Unsupported DOCX document: its text is longer than 64 Mi characters");
-                if (paragraph.line)
-                    paragraph.line->append(utf8);
-                else
-                    _content.append(utf8);
-            }
-        }
-    }
-
-    ContentJsonWriter _content;
-    // Lines of paragraphs inside the outermost open one; a deque keeps their addresses.
-    std::deque<std::string> _nested;
-    std::vector<OpenParagraph> _paragraphs;
-    std::vector<Tag> _elements;
-    bool _anyLine = false;
-    int _textsOpen = 0;
-    qsizetype _total = 0;
-};
-
-// A deflated part with known sizes and checksum, read raw and inflated in one call: several
-// times faster than libzip's stream. Its declared size, already bounded, sizes the output, and
-// whatever does not match it or the checksum is refused.
-QByteArray inflateWhole(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, qsizetype archiveSize)
-{
-    if (stat.comp_size > zip_uint64_t(archiveSize))
-        failArchive("word/document.xml is damaged (its compressed size exceeds the file)");
-    Entry entry(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
-    if (!entry)
-        failArchive(std::string("cannot open word/document.xml (") + zip_strerror(archive) + ")");
-    QByteArray compressed(qsizetype(stat.comp_size), Qt::Uninitialized);
-    if (zip_fread(entry.get(), compressed.data(), stat.comp_size) != zip_int64_t(stat.comp_size))
-        failArchive(std::string("cannot read word/document.xml (") + zip_file_strerror(entry.get()) + ")");
-    const Inflater inflater(libdeflate_alloc_decompressor());
-    if (!inflater)
-        throw std::bad_alloc();
-    QByteArray part(qsizetype(stat.size), Qt::Uninitialized);
-    size_t produced = 0;
-    switch (libdeflate_deflate_decompress(inflater.get(), compressed.constData(), size_t(compressed.size()),
-                                          part.data(), size_t(part.size()), &produced)) {
-    case LIBDEFLATE_SUCCESS:
-        break;
-    case LIBDEFLATE_SHORT_OUTPUT:
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-        failArchive("word/document.xml is damaged (its size differs from the declared size)");
-    default:
-        failArchive("word/document.xml is damaged (invalid compressed data)");
-    }
-    if (produced != stat.size)
-        failArchive("word/document.xml is damaged (its size differs from the declared size)");
-    if (libdeflate_crc32(0, part.constData(), size_t(part.size())) != stat.crc)
-        failArchive("word/document.xml is damaged (CRC error)");
-    return part;
-}
 
 // Whether `data` is UTF-8 of XML characters only, with no carriage return.
 bool isPlainXmlUtf8(std::string_view data)
@@ -291,23 +127,11 @@ std::string_view scanName(std::string_view xml, size_t &pos)
     return xml.substr(start, pos - start);
 }
 
-Tag tagOf(std::string_view qualifiedName)
-{
-    const size_t colon = qualifiedName.rfind(':');
-    const std::string_view name = colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
-    return name == "p"     ? Tag::Paragraph
-           : name == "t"   ? Tag::Text
-           : name == "r"   ? Tag::Run
-           : name == "tab" ? Tag::Tab
-           : name == "br"  ? Tag::Break
-                           : Tag::Other;
-}
-
 // Reads the plain XML Word writes (declaration, elements, attributes, text with the predefined
 // entities) into `collector`. Answers false, leaving `collector` in any state, on anything else:
 // other encodings, comments, CDATA, processing instructions, DTDs, character references and
 // every error.
-bool scanSimpleXml(const QByteArray &documentXml, TextCollector &collector)
+bool scanSimpleXml(const QByteArray &documentXml, DocxTextCollector &collector)
 {
     std::string_view xml(documentXml.constData(), size_t(documentXml.size()));
     if (xml.substr(0, 3) == "\xEF\xBB\xBF")
@@ -342,6 +166,7 @@ bool scanSimpleXml(const QByteArray &documentXml, TextCollector &collector)
 
     std::vector<std::string_view> open;
     std::vector<std::string_view> attributes;
+    std::vector<DocxTextCollector::Attribute> values;
     std::string decoded;
     bool rootSeen = false;
     while (pos < xml.size()) {
@@ -409,7 +234,10 @@ bool scanSimpleXml(const QByteArray &documentXml, TextCollector &collector)
         const std::string_view name = scanName(xml, pos);
         if (name.empty() || (open.empty() && rootSeen))
             return false;
+        const DocxTextCollector::Tag tag = DocxTextCollector::tagOf(name);
+        const bool keepValues = DocxTextCollector::needsAttributes(tag);
         attributes.clear();
+        values.clear();
         bool empty = false;
         for (;;) {
             const size_t before = pos;
@@ -451,10 +279,12 @@ bool scanSimpleXml(const QByteArray &documentXml, TextCollector &collector)
             const std::string_view value = xml.substr(pos + 1, close - pos - 1);
             if (value.find_first_of("<&") != std::string_view::npos)
                 return false;
+            if (keepValues)
+                values.push_back({attribute, value});
             pos = close + 1;
         }
         rootSeen = true;
-        collector.start(tagOf(name));
+        collector.start(tag, values);
         if (empty)
             collector.end();
         else
@@ -531,100 +361,48 @@ const QByteArray relationshipsXml = QByteArrayLiteral(
     "Target=\"word/document.xml\"/>"
     "</Relationships>");
 
-} // namespace
-
-QString DocxHelper::getDocumentData(const QString &location)
+// The text a reader sees in a Word part. The scanner covers what Word writes; anything else,
+// including every error, goes through the full XML reader so that errors and unusual constructs
+// are handled the same way.
+DocxTextCollector collect(const QByteArray &xml, const QString &partName, const DocxStyles &styles,
+                          DocxNumbering &numbering)
 {
-    return getDocumentDataFromBytes(FileHelper::openFile(location, true).second.value_or(QByteArray()));
-}
-
-QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
-{
-    return _getContent(_readDocumentPart(bytes));
-}
-
-QByteArray DocxHelper::_readDocumentPart(const QByteArray &bytes)
-{
-    // libzip opens an empty file as an empty archive; it is no Word document.
-    if (bytes.isEmpty())
-        failArchive("not a valid ZIP archive (the file is empty)");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source)
-        failArchive(zip_error_strerror(&error));
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
-        const std::string reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        failArchive("not a valid ZIP archive (" + reason + ")");
-    }
-
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        const char *name = zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_RAW);
-        if (!name || std::string_view(name) != documentPartName)
-            continue;
-        zip_stat_t stat;
-        const bool sized = zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0
-                           && (stat.valid & ZIP_STAT_SIZE);
-        if (sized && stat.size > zip_uint64_t(maxDocumentPartSize))
-            failArchive("word/document.xml is larger than 256 MiB");
-        constexpr zip_uint64_t wholeInflateFacts =
-            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-        if ((stat.valid & wholeInflateFacts) == wholeInflateFacts && stat.comp_method == ZIP_CM_DEFLATE
-            && stat.encryption_method == ZIP_EM_NONE)
-            return inflateWhole(archive.get(), zip_uint64_t(index), stat, bytes.size());
-        Entry entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
-        if (!entry)
-            failArchive(std::string("cannot open word/document.xml (") + zip_strerror(archive.get()) + ")");
-        // The declared size may lie: read in chunks and stop at the bound.
-        QByteArray part;
-        if (sized)
-            part.reserve(qsizetype(stat.size) + 1);
-        constexpr qsizetype chunk = 1 << 16;
-        for (;;) {
-            const qsizetype offset = part.size();
-            part.resize(offset + chunk);
-            const zip_int64_t read = zip_fread(entry.get(), part.data() + offset, chunk);
-            if (read < 0)
-                failArchive(std::string("cannot read word/document.xml (") + zip_file_strerror(entry.get()) + ")");
-            part.resize(offset + qsizetype(read));
-            if (read == 0)
-                break;
-            if (part.size() > maxDocumentPartSize)
-                failArchive("word/document.xml is larger than 256 MiB");
-        }
-        return part;
-    }
-    return {};
-}
-
-QString DocxHelper::_getContent(const QByteArray &documentXml)
-{
-    if (documentXml.isEmpty())
-        return TextCollector(0).result();
-    // The scanner covers what Word writes; anything else, including every error, goes through
-    // the full XML reader so that errors and unusual constructs are handled the same way.
     {
+        // The scanner may give up halfway, after counting list items; the reader counts afresh.
+        const DocxNumbering counted = numbering;
         // The text is never longer than the XML unless paragraphs nest, so this is room enough.
-        TextCollector fast(documentXml.size());
-        if (scanSimpleXml(documentXml, fast))
-            return std::move(fast).result();
+        DocxTextCollector fast(styles, numbering, xml.size(), DocxHelper::maxTextLength);
+        if (scanSimpleXml(xml, fast))
+            return fast;
+        numbering = counted;
     }
 
-    TextCollector collector(documentXml.size());
-    QXmlStreamReader reader(documentXml);
+    DocxTextCollector collector(styles, numbering, xml.size(), DocxHelper::maxTextLength);
+    QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
+    std::vector<std::string> valueTexts;
+    std::vector<DocxTextCollector::Attribute> values;
+    const std::string name = partName.toStdString();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             // Word never writes one; refusing it rules out entity expansion.
-            throw std::runtime_error("Unsupported DOCX document: word/document.xml declares a DTD");
+            throw std::runtime_error("Unsupported DOCX document: " + name + " declares a DTD");
         case QXmlStreamReader::StartElement: {
-            const QByteArray name = reader.qualifiedName().toUtf8();
-            collector.start(tagOf(std::string_view(name.constData(), size_t(name.size()))));
+            const QByteArray qualifiedName = reader.qualifiedName().toUtf8();
+            const DocxTextCollector::Tag tag =
+                DocxTextCollector::tagOf(std::string_view(qualifiedName.constData(), size_t(qualifiedName.size())));
+            valueTexts.clear();
+            values.clear();
+            if (DocxTextCollector::needsAttributes(tag)) {
+                for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                    valueTexts.push_back(attribute.qualifiedName().toString().toStdString());
+                    valueTexts.push_back(attribute.value().toString().toStdString());
+                }
+                for (size_t i = 0; i + 1 < valueTexts.size(); i += 2)
+                    values.push_back({valueTexts[i], valueTexts[i + 1]});
+            }
+            collector.start(tag, values);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -641,11 +419,75 @@ QString DocxHelper::_getContent(const QByteArray &documentXml)
         }
     }
     if (reader.hasError())
-        throw std::runtime_error("Unsupported DOCX document: word/document.xml is not well-formed XML (line "
+        throw std::runtime_error("Unsupported DOCX document: " + name + " is not well-formed XML (line "
                                  + std::to_string(reader.lineNumber()) + ", column "
                                  + std::to_string(reader.columnNumber()) + ": "
                                  + reader.errorString().toStdString() + ")");
-    return std::move(collector).result();
+    return collector;
+}
+
+// The notes the document refers to, in the order of their first reference, from the notes
+// parts the main part relates to.
+ScriptNotes collectNotes(const DocxPackage &package, const QString &mainPart,
+                         const std::vector<DocxTextCollector::NoteReference> &references, const DocxStyles &styles,
+                         DocxNumbering &numbering)
+{
+    ScriptNotes notes;
+    if (references.empty())
+        return notes;
+    std::vector<DocxTextCollector::NoteText> texts;
+    for (const char *type : {"footnotes", "endnotes"}) {
+        const QString name = package.relatedPartName(mainPart, type);
+        const QByteArray xml = name.isEmpty() ? QByteArray() : package.part(name);
+        if (xml.isEmpty())
+            continue;
+        const std::vector<DocxTextCollector::NoteText> part = collect(xml, name, styles, numbering).notes();
+        texts.insert(texts.end(), part.begin(), part.end());
+    }
+    std::vector<const DocxTextCollector::NoteText *> listed;
+    for (const DocxTextCollector::NoteReference &reference : references) {
+        const auto note = std::find_if(texts.begin(), texts.end(), [&reference](const auto &text) {
+            return text.kind == reference.kind && text.id == reference.id;
+        });
+        if (note == texts.end() || std::find(listed.begin(), listed.end(), &*note) != listed.end())
+            continue;
+        listed.push_back(&*note);
+        notes.add(reference.mark, QString::fromStdString(note->text));
+    }
+    return notes;
+}
+
+} // namespace
+
+QString DocxHelper::getDocumentData(const QString &location)
+{
+    return getDocumentDataFromBytes(FileHelper::openFile(location, true).second.value_or(QByteArray()));
+}
+
+QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
+{
+    const DocxPackage package(bytes);
+    const QString mainPart = package.mainPartName();
+    const QByteArray document = package.part(mainPart);
+    if (document.isEmpty())
+        return ContentJsonWriter().finish();
+    const auto relatedPart = [&](const char *type) {
+        const QString name = package.relatedPartName(mainPart, type);
+        return name.isEmpty() ? QByteArray() : package.part(name);
+    };
+    const QByteArray stylesXml = relatedPart("styles");
+    const DocxStyles styles = stylesXml.isEmpty() ? DocxStyles() : DocxStyles(stylesXml);
+    const QByteArray numberingXml = relatedPart("numbering");
+    DocxNumbering numbering = numberingXml.isEmpty() ? DocxNumbering() : DocxNumbering(numberingXml, styles);
+
+    DocxTextCollector collector = collect(document, mainPart, styles, numbering);
+    const ScriptNotes notes = collectNotes(package, mainPart, collector.references(), styles, numbering);
+    const std::string text = std::move(collector).result();
+    ContentJsonWriter content(qsizetype(text.size()));
+    content.append(text);
+    if (!notes.isEmpty())
+        content.append(notes.text(!text.empty() && text.back() == '\n'));
+    return std::move(content).finish();
 }
 
 QByteArray DocxHelper::writeDocumentData(const QStringList &lines)

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "formats/rtfreader.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-
 namespace kestrova {
 
-// Converts between RTF and plain lines. Reading keeps only the visible characters
-// (breaks, tabs, a few typographic characters, escaped and Unicode characters) and
-// drops every destination that holds no body text; formatting is neither read nor written.
+// Converts between RTF and plain lines. Reading keeps what a reader sees (RtfReader);
+// formatting is neither read nor written.
 class RtfHelper
 {
 public:
     // Groups may nest this deep; deeper input is refused rather than growing without bound.
-    static constexpr int maxGroupDepth = 4096;
+    static constexpr int maxGroupDepth = RtfReader::maxGroupDepth;
 
     // The content JSON text of the RTF's visible text. Throws std::runtime_error on a
     // "}" without an open group or on nesting deeper than maxGroupDepth.
@@ -24,15 +23,6 @@ public:
     // written as a \u escape (UTF-16 code units, so two for characters above U+FFFF)
     // with "?" as fallback, because raw UTF-8 shows as garbage in office suites.
     static QString writeDocumentData(const QStringList &lines);
-
-private:
-    struct _StackEntry
-    {
-        int64_t ucskip;
-        bool ignore;
-    };
-
-    static QString _getLines(const QString &text);
 };
 
 } // namespace kestrova

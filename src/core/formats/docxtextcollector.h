@@ -1,0 +1,140 @@
+#pragma once
+
+#include "formats/docxnumbering.h"
+#include "formats/docxstyles.h"
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+// Collects the text a reader sees in a Word part from its element and text events: one line per
+// paragraph in the order they open, list labels, note marks and symbols; leaving out hidden
+// text, text removed by tracked changes and alternate renderings, and joining drop caps and
+// paragraphs whose mark is hidden or removed to the paragraph after them. The outermost open
+// paragraph writes straight into the text; a paragraph nested in it keeps its line aside until
+// the outermost one closes, since its line comes after the outer line, which is still growing.
+class DocxTextCollector
+{
+public:
+    enum class Tag : unsigned char {
+        Paragraph, Text, Run, Tab, Break, ParagraphProperties, RunProperties, Vanish, NumberingProperties,
+        NumberingId, NumberingLevel, ParagraphStyle, RunStyle, Frame, Removed, PropertyChange,
+        FootnoteReference, EndnoteReference, Footnote, Endnote, NoteMark, Symbol, Fallback, Other
+    };
+    struct Attribute
+    {
+        std::string_view name;
+        std::string_view value;
+    };
+    using Attributes = std::span<const Attribute>;
+    enum class NoteKind : unsigned char { Footnote, Endnote };
+    struct NoteReference
+    {
+        NoteKind kind;
+        std::string id;
+        QString mark;
+    };
+    struct NoteText
+    {
+        NoteKind kind;
+        std::string id;
+        std::string text;
+    };
+
+    // Elements may nest this deep; Word documents stay far below it.
+    static constexpr int maxElementDepth = 1024;
+
+    // The tag of an element by its qualified name; only the local name counts.
+    static Tag tagOf(std::string_view qualifiedName);
+    // Whether start() reads the attributes of elements of `tag`.
+    static bool needsAttributes(Tag tag);
+
+    // `capacity` bytes of text are reserved; `maxLength` bounds the text in UTF-16 units.
+    DocxTextCollector(const DocxStyles &styles, DocxNumbering &numbering, qsizetype capacity, qsizetype maxLength);
+
+    void start(Tag tag, Attributes attributes);
+    void end();
+
+    bool inText() const { return _textsOpen > 0; }
+
+    // `utf8` is `units` UTF-16 code units long.
+    void text(std::string_view utf8, qsizetype units) { _append(utf8, units, true); }
+
+    // The paragraphs' texts joined with line feeds.
+    std::string result() &&;
+    // The notes referred to, in the order of their first reference.
+    const std::vector<NoteReference> &references() const { return _references; }
+    // The notes of a notes part, each the text of its paragraphs joined with line feeds.
+    std::vector<NoteText> notes() const;
+
+private:
+    struct OpenParagraph
+    {
+        // Null for the outermost paragraph, which writes into the text.
+        std::string *line;
+        int textsOpenAtStart;
+        // Removed with the text around it by a tracked change.
+        bool removed;
+        QString style;
+        std::optional<int> numId;
+        std::optional<int> level;
+        std::optional<bool> markHidden;
+        bool joinNext = false;
+    };
+    struct OpenRun
+    {
+        QString style;
+        std::optional<bool> hidden;
+    };
+    struct NoteRange
+    {
+        NoteKind kind;
+        std::string id;
+        size_t begin;
+        size_t end;
+    };
+
+    Tag _parent(size_t generation = 1) const;
+    bool _runHidden();
+    void _startParagraph();
+    void _endParagraph();
+    void _endParagraphProperties();
+    bool _markHidden(const OpenParagraph &paragraph) const;
+    void _property(Tag tag, Attributes attributes);
+    void _appendText(const QString &text);
+    void _flushNested();
+    void _append(std::string_view utf8, qsizetype units, bool inTextOnly);
+
+    const DocxStyles &_styles;
+    DocxNumbering &_numbering;
+    std::string _text;
+    // Lines of paragraphs inside the outermost open one; a deque keeps their addresses.
+    std::deque<std::string> _nested;
+    std::vector<OpenParagraph> _paragraphs;
+    std::vector<OpenRun> _runs;
+    std::vector<Tag> _elements;
+    std::vector<NoteReference> _references;
+    std::vector<NoteRange> _notes;
+    bool _anyLine = false;
+    bool _joinPending = false;
+    // How many paragraphs enclose the one the pending join belongs to.
+    size_t _joinDepth = 0;
+    int _textsOpen = 0;
+    // Open elements whose content is not shown: removed text, alternate renderings.
+    int _hiddenDepth = 0;
+    // Open records of former properties, which no longer apply.
+    int _changeDepth = 0;
+    int _footnotes = 0;
+    int _endnotes = 0;
+    qsizetype _total = 0;
+    qsizetype _maxLength;
+};
+
+} // namespace kestrova

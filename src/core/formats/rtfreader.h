@@ -1,0 +1,94 @@
+#pragma once
+
+#include "formats/codepagedecoder.h"
+#include "formats/scriptnotes.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrova {
+
+// Strips an RTF text down to what a reader sees: breaks, tabs, a few typographic characters,
+// escaped and Unicode characters, field results, list labels and notes (their marks in the
+// text, their text after it); not destinations that hold no body text, nor hidden text. Hex
+// escapes are bytes of the code page of the current font or else of the document.
+class RtfReader
+{
+public:
+    // Groups may nest this deep; deeper input is refused rather than growing without bound.
+    static constexpr int maxGroupDepth = 4096;
+
+    // The visible text of `text`. Throws std::runtime_error on a "}" without an open group or on
+    // nesting deeper than maxGroupDepth.
+    static QString read(const QString &text);
+
+private:
+    enum class Destination : unsigned char { Body, Skip, FontTable };
+    struct Group
+    {
+        int64_t ucskip = 1;
+        Destination destination = Destination::Body;
+        bool hidden = false;
+        int font = -1;
+        // The note this group's text belongs to; -1 for the body.
+        int note = -1;
+    };
+    struct Font
+    {
+        // 0 for the document's code page, -1 for a symbol font.
+        int codePage = 0;
+        QString name;
+        bool named = false;
+    };
+    struct Note
+    {
+        QString text;
+        // Where the text's reference mark goes; -1 when the writer gave a mark of its own.
+        qsizetype markAt;
+        bool endnote = false;
+    };
+
+    RtfReader() = default;
+    QString _read(const QString &text);
+    void _controlWord(std::string_view name, bool hasArgument, int64_t argument);
+    void _hexEscape(unsigned char byte);
+    void _dropLeadByte();
+    void _text(QStringView character);
+    void _openGroup();
+    void _closeGroup(qsizetype offset);
+    void _appendCodePoint(int64_t code);
+    void _setTarget();
+    bool _visible() const { return _group.destination == Destination::Body && !_group.hidden; }
+    const Font *_font() const;
+    CodePageDecoder &_decoder(int codePage);
+
+    Group _group;
+    std::vector<Group> _stack;
+    int64_t _curskip = 0;
+    QString _out;
+    QString *_target = &_out;
+    int _documentCodePage = 1252;
+    int _defaultFont = -1;
+    QHash<int, Font> _fonts;
+    Font *_definedFont = nullptr;
+    std::unordered_map<int, std::unique_ptr<CodePageDecoder>> _decoders;
+    CodePageDecoder *_lastDecoder = nullptr;
+    int _lastCodePage = 0;
+    bool _leadBytePending = false;
+    // Between a list label's start and its first character.
+    bool _labelStarting = false;
+    std::deque<Note> _notes;
+    qsizetype _pendingMark = -1;
+    int _footnotes = 0;
+    int _endnotes = 0;
+    ScriptNotes _scriptNotes;
+};
+
+} // namespace kestrova
