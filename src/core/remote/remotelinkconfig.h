@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHostAddress>
+
 #include <chrono>
 #include <cstdint>
 
@@ -24,14 +26,37 @@ struct RemoteLinkConfig
     ms turnAwayDelay{3000};
     // A request head that takes longer than this to arrive is dropped.
     ms requestHeadTimeout{10000};
+    // A plain HTTP answer's connection is held this long at most for the peer to read it and close.
+    ms answerLinger{2000};
+    // Host: a connection that has not sent its client info by then is closed.
+    ms identifyTimeout{5000};
+    // Host: every connection is pinged at pingInterval; one that sent nothing, pong included, for
+    // this long is dropped.
+    ms silenceTimeout{15000};
 
     // Tried in order; a kiosk host may pin one port.
     int firstPort = 9060;
     int lastPort = 9070;
     // Frames and messages above this are refused before their payload is read.
     std::uint64_t maxIncomingSize = 64ull * 1024 * 1024;
+    // Host: the same for a connection that is not the controlling one; client info fits easily.
+    std::uint64_t maxUncontrolledIncomingSize = 64 * 1024;
+    // Host: a connection whose unsent bytes pass this does not read what it asked for and is dropped.
+    // A single answer may be larger; the next one finds it unread.
+    qint64 maxUnsentBytes = 4 * 1024 * 1024;
+    // Host: connections waiting to identify themselves, and sockets of any kind, at most; well
+    // under a desktop's 1,024 open files.
+    int maxUnidentifiedConnections = 16;
+    int maxSockets = 256;
+    // Host: accepting pauses this long when the system has no descriptor left.
+    ms acceptPause{1000};
     // An HTTP request head above this is answered 431 and dropped.
     static constexpr int maxRequestHeadSize = 16 * 1024;
+
+    // Points the port range at `count` consecutive ports that are free on `address` now, so that
+    // tests and benchmarks never depend on what else listens on the fixed ones. Throws
+    // std::runtime_error when no such range is found.
+    void useFreePorts(const QHostAddress &address, int count = 2);
 };
 
 } // namespace kestrova

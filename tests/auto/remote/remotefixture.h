@@ -36,7 +36,8 @@ public:
     }
 };
 
-// Services on loopback only: every service's own address is 127.0.0.1.
+// Services on loopback only: every service's own address is 127.0.0.1, and each host tries two ports
+// that were free when the service was made, never the fixed ones another program may hold.
 class RemoteFixture
 {
 public:
@@ -46,6 +47,9 @@ public:
     std::unique_ptr<kestrova::RemoteManagerService> makeService(kestrova::ProfileModes mode = kestrova::ProfileModes::main)
     {
         auto service = std::make_unique<kestrova::RemoteManagerService>(log.logger(), mode);
+        kestrova::RemoteLinkConfig config = service->config();
+        config.useFreePorts(QHostAddress::LocalHost);
+        service->setConfig(config);
         service->setIdLookup([]() -> QCoro::Task<kestrova::RemoteServer::IdResult> {
             co_return kestrova::RemoteServer::IdResult{
                 kestrova::HostIdentity{QStringLiteral("127.0.0.1"), QStringLiteral("(Unknown)")}, std::nullopt};

@@ -1,6 +1,7 @@
 #include "kestrovatest.h"
 
 #include "common/json.h"
+#include "remote/remotelinkconfig.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,12 +59,15 @@ private Q_SLOTS:
         if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import websockets")}) != 0)
             QSKIP("/usr/bin/python3 with the websockets module (python3-websockets) is not installed");
 
+        RemoteLinkConfig ports;
+        ports.useFreePorts(QHostAddress::LocalHost, 1);
+        const QString port = QString::number(ports.firstPort);
         QProcess host;
-        startHost(host, {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--document"),
-                         QStringLiteral(KESTROVA_TEST_DATA_DIR "/hostdocument.kvud")});
+        startHost(host, {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+                         QStringLiteral("--document"), QStringLiteral(KESTROVA_TEST_DATA_DIR "/hostdocument.kvud")});
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine() || host.state() == QProcess::NotRunning, 60000);
         const QString hostId = QString::fromUtf8(host.readLine()).trimmed();
-        QVERIFY2(hostId.startsWith(QStringLiteral("127.0.0.1:90")), host.readAllStandardError().constData());
+        QVERIFY2(hostId == QStringLiteral("127.0.0.1:") + port, host.readAllStandardError().constData());
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 10000);
         QCOMPARE(QString::fromUtf8(host.readLine()).trimmed(), hostId.section(u':', -1));
 

@@ -249,8 +249,7 @@ private Q_SLOTS:
         QVERIFY2(_service->serverActivated(), qPrintable(_fixture->dialogs.snackbars.value(0).message));
         QVERIFY(_fixture->snackbarShown(QStringLiteral("Host Mode is successfully activated")));
         const QString hostId = page->serverHostIdValue()->text();
-        QVERIFY2(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:90(6\\d|70)$")).match(hostId).hasMatch(),
-                 qPrintable(hostId));
+        QCOMPARE(hostId, QStringLiteral("127.0.0.1:") + QString::number(_service->config().firstPort));
         QCOMPARE(page->serverActiveValue()->text(), QStringLiteral("Yes"));
         QCOMPARE(page->serverButton()->label(), QStringLiteral("Deactivate"));
         QCOMPARE(page->controlledByValue()->text(), QStringLiteral("(None)"));

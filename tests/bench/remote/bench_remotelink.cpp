@@ -28,6 +28,9 @@ struct LoopbackLink
             co_return RemoteServer::IdResult{HostIdentity{QStringLiteral("127.0.0.1"), QStringLiteral("(Unknown)")},
                                              std::nullopt};
         };
+        RemoteLinkConfig config = host.config();
+        config.useFreePorts(QHostAddress::LocalHost);
+        host.setConfig(config);
         host.setIdLookup(loopback);
         controller.setIdLookup(loopback);
         const auto [hostId, error] = QCoro::waitFor(host.activateServer(QStringLiteral("127.0.0.1")));
