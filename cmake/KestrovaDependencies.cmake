@@ -6,6 +6,16 @@ find_package(PkgConfig REQUIRED)
 # libzip's CMake config is broken on Debian 12; pkg-config works.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# Voice follow: offline recognition and the microphone.
+# Debian's pocketsphinx.pc names an include folder that does not exist, which an imported
+# target refuses: keep the folders that do.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx sphinxbase)
+pkg_get_variable(POCKETSPHINX_MODEL_DIR pocketsphinx modeldir)
+list(FILTER POCKETSPHINX_INCLUDE_DIRS EXCLUDE REGEX "^/usr/include/sphinxbase$")
+add_library(kestrova_pocketsphinx INTERFACE)
+target_include_directories(kestrova_pocketsphinx SYSTEM INTERFACE ${POCKETSPHINX_INCLUDE_DIRS})
+target_link_libraries(kestrova_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 # Session-bus services (media keys, screen wake lock) and the keyboard layout on Linux.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)

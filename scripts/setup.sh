@@ -14,6 +14,7 @@ PACKAGES=(
   dbus libxkbcommon-dev libxkbcommon-x11-dev
   python3-websockets
   libreoffice-writer-nogui
+  libpocketsphinx-dev pocketsphinx-en-us qt6-multimedia-dev espeak-ng sox
   desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 
