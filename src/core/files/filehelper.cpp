@@ -303,6 +303,11 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
         else
             throw std::runtime_error("Unexpected file payload without \"name\" and \"path\"");
         target = getFullPathOrUri(getCacheRemoteDirectory(), fileName);
+        // A file of the same name may be the open document's, which its replacement removes once
+        // opened: a second one goes into a numbered folder of its own under its own name.
+        for (int folder = 1; QFileInfo::exists(target); ++folder)
+            target = getFullPathOrUri(getCacheRemoteDirectory() + u'/' + QString::number(folder), fileName);
+        QDir().mkpath(QFileInfo(target).path());
     } else {
         if (!path)
             throw std::runtime_error("Unexpected file payload without \"path\"");
@@ -314,7 +319,15 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
         if (!extension.isEmpty())
             overrideExtension = u'.' + extension;
     }
-    co_await saveFile(target, std::nullopt, *decoded, overrideExtension, std::move(postSave));
+    bool written = false;
+    co_await saveFile(target, std::nullopt, *decoded, overrideExtension, [&written, &postSave] {
+        written = true;
+        if (postSave)
+            postSave();
+    });
+    // Answering the target anyway would have the caller open an older file of that name.
+    if (!written)
+        throw std::runtime_error("Unexpected: the file could not be written: " + target.toStdString());
     co_return target;
 }
 

@@ -169,6 +169,7 @@ const AppTranslations::Table &AppTranslations::enUs()
         {u"documentStartPrompterOnHost", u"Start Prompter on Host"},
         {u"documentSendLocalDocumentToHostSuccessMessage", u"Document has been successfully opened on Host"},
         {u"documentSendLocalDocumentToHostFailedMessage", u"Failed to open Document on Host"},
+        {u"documentTooLargeToSendMessage", u"The document is too large to send."},
         {u"documentSaveRemoteDocumentSuccessMessage", u"Saved Document from Host has been receved"},
         {u"actionAssignment", u"Action Assignment"},
         {u"actionAssignmentConfigureButton", u"Configure..."},

@@ -171,6 +171,7 @@ const AppTranslations::Table &AppTranslations::idID()
         {u"documentStartPrompterOnHost", u"Mulai Prompter di Host"},
         {u"documentSendLocalDocumentToHostSuccessMessage", u"Dokumen berhasil dibuka di Host"},
         {u"documentSendLocalDocumentToHostFailedMessage", u"Gagal membuka Dokumen di Host"},
+        {u"documentTooLargeToSendMessage", u"Dokumen terlalu besar untuk dikirim."},
         {u"documentSaveRemoteDocumentSuccessMessage", u"Document yang tersimpan di Host telah diterima"},
         {u"actionAssignment", u"Action Assignment"},
         {u"actionAssignmentConfigureButton", u"Atur..."},

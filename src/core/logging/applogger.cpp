@@ -45,7 +45,16 @@ void AppLogger::d(const LogMessage &message)
 
 void AppLogger::e(const LogMessage &message)
 {
-    log(LogLevel::error, message, currentStackTrace(1));
+    QString stackTrace = currentStackTrace(1);
+    {
+        const QMutexLocker locked(&_stacks);
+        const size_t key = qHash(stackTrace);
+        if (_loggedStacks.contains(key))
+            stackTrace.clear();
+        else if (_loggedStacks.size() < maxKnownStacks)
+            _loggedStacks.insert(key);
+    }
+    log(LogLevel::error, message, stackTrace);
 }
 
 void AppLogger::log(LogLevel level, const LogMessage &message, const QString &stackTrace)

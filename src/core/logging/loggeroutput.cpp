@@ -29,7 +29,7 @@ QList<QByteArray> readLines(const QByteArray &bytes)
 
 } // namespace
 
-LoggerOutput::LoggerOutput(const QString &path) : _path(path), _logFile(path) {}
+LoggerOutput::LoggerOutput(const QString &path, qint64 maxBytes) : _path(path), _maxBytes(maxBytes), _logFile(path) {}
 
 void LoggerOutput::initialize()
 {
@@ -56,9 +56,21 @@ void LoggerOutput::output(const QStringList &lines)
         std::fputs(line.toUtf8().append('\n').constData(), stdout);
         std::fflush(stdout);
         const QByteArray plain = QString(line).remove(colour).toUtf8() + '\n';
+        if (_logFile.size() > 0 && _logFile.size() + plain.size() > _maxBytes)
+            _rotate();
         if (_logFile.write(plain) != plain.size() || !_logFile.flush())
             fail("cannot write the log file", _logFile);
     }
+}
+
+void LoggerOutput::_rotate()
+{
+    _logFile.close();
+    QFile::remove(backupPath());
+    if (!QFile::rename(_path, backupPath()))
+        QFile::remove(_path);
+    if (!_logFile.open(QIODevice::WriteOnly | QIODevice::Append))
+        fail("cannot open the log file", _logFile);
 }
 
 } // namespace kestrova

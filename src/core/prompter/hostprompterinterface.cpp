@@ -8,6 +8,8 @@
 #include "command/servereventcommand.h"
 #include "command/serverresponsechangescriptcommand.h"
 #include "command/serverresponsedimensioncommand.h"
+#include "document/universaldocument.h"
+#include "logging/applogger.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
 
@@ -36,10 +38,27 @@ HostPrompterInterface::~HostPrompterInterface()
 QCoro::Task<> HostPrompterInterface::setupPrompter(ClientRequestSetupCommand request,
                                                    RemoteManagerService &remoteManager)
 {
+    try {
+        readSetupDocument(request);
+    } catch (const std::exception &error) {
+        remoteManager.logger().e(QStringLiteral("HostPrompterInterface setupPrompter: refused: ")
+                                 + QString::fromUtf8(error.what()));
+        co_return;
+    }
     if (remoteManager.closePrompterIfOpened())
         co_await QCoro::sleepFor(PrompterController::setupDelay);
     PrompterController::navigate(request.editorCursorOffset(), request.fullScreenMode(), true,
                                  request.universalDocument());
+}
+
+std::unique_ptr<UniversalDocument> HostPrompterInterface::readSetupDocument(const ClientRequestSetupCommand &request)
+{
+    const QByteArray text = request.universalDocument().toUtf8();
+    auto document = std::make_unique<UniversalDocument>(
+        UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+    if (document->scriptCount() == 0)
+        throw std::runtime_error("Unexpected document: no script");
+    return document;
 }
 
 std::optional<PrompterActions> HostPrompterInterface::processInput(const BaseCommand &command)

@@ -6,12 +6,15 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
+
 namespace kestrova {
 
 class ClientRequestChangeScriptCommand;
 class ClientRequestSetupCommand;
 class PrompterController;
 class RemoteManagerService;
+class UniversalDocument;
 
 // The host role: this device shows the prompter for a remote controller, performs the inputs
 // it sends and streams the scroll values back. Listens for the controller's prompter commands
@@ -23,8 +26,12 @@ public:
     ~HostPrompterInterface() override;
 
     // A controller asked for a prompter: an open one is closed first, and the new one opens
-    // in the host role with the received document.
+    // in the host role with the received document. A request whose document the prompter could
+    // not show is refused (and logged) before anything closes.
     static QCoro::Task<> setupPrompter(ClientRequestSetupCommand request, RemoteManagerService &remoteManager);
+    // The request's document as the prompter would read it; throws std::runtime_error naming what
+    // makes it unusable.
+    static std::unique_ptr<UniversalDocument> readSetupDocument(const ClientRequestSetupCommand &request);
 
     std::optional<PrompterActions> processInput(const BaseCommand &command) override;
     void toScript(int index) override;

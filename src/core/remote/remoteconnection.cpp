@@ -37,6 +37,7 @@ void RemoteConnection::updateClientInfo(const Json &payload)
     clientId = newClientId;
     instanceId = newInstanceId;
     profileMode = newProfileMode;
+    identified = true;
     remoteManagerService.notifyServerConnectionsChanged();
 }
 

@@ -25,11 +25,21 @@ public:
     QString clientId;
     QString instanceId;
     QString profileMode;
+    // Its client info has arrived; until then it cannot control the host.
+    bool identified = false;
+    // Told to go (a second controller, or the host itself); it never controls the host.
+    bool turnedAway = false;
+    // Being closed from this end.
+    bool dropped = false;
 
     // Sends one text frame.
     virtual void send(const QString &text) = 0;
     // Asks the controller to close this connection.
     virtual void dispose() = 0;
+    // Closes the connection from this end, whatever the peer does.
+    virtual void drop(const QString &reason) = 0;
+    // Only the controlling connection may send large messages.
+    virtual void setControlling(bool controlling) = 0;
 
     // Into serverConnections under `id`, keeping an entry that holds that id already.
     void registerConnection();

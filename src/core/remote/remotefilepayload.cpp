@@ -2,6 +2,7 @@
 
 #include "files/filehelper.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +17,12 @@ Json RemoteFilePayload::sanitized(const Json &payload)
     }
     Json safe = Json::object();
     safe["path"] = payload["path"];
-    safe["name"] = toStd(FileHelper::lastPathComponent(fromStd(payload["name"].get<std::string>())));
+    const QString name = FileHelper::lastPathComponent(fromStd(payload["name"].get<std::string>()));
+    // A NUL would cut the name on the disk, other control characters confuse what shows it.
+    if (std::any_of(name.cbegin(), name.cend(),
+                    [](QChar character) { return character.category() == QChar::Other_Control; }))
+        throw std::runtime_error("Unsupported file name in payload: control characters");
+    safe["name"] = toStd(name);
     safe["bytes"] = payload["bytes"];
     return safe;
 }

@@ -61,7 +61,12 @@ void RemoteManagerService::setServerHostId(const QString &value)
 
 RemoteConnection *RemoteManagerService::controllingConnection() const
 {
-    return _serverConnections.isEmpty() ? nullptr : _serverConnections.first();
+    // A connection that has not said who it is, or was told to go, holds nothing.
+    for (RemoteConnection *connection : _serverConnections) {
+        if (connection->identified && !connection->turnedAway)
+            return connection;
+    }
+    return nullptr;
 }
 
 void RemoteManagerService::setClientConnected(bool value)
@@ -151,8 +156,25 @@ RemoteError RemoteManagerService::deactivateServer()
     return error;
 }
 
+std::optional<QString> RemoteManagerService::_tooLarge(const QString &text) const
+{
+    // The peer refuses messages above the same limit and would drop the link.
+    const std::uint64_t limit = _config.maxIncomingSize;
+    if (std::uint64_t(text.size()) * 3 <= limit)
+        return std::nullopt;
+    const qsizetype size = text.toUtf8().size();
+    if (std::uint64_t(size) <= limit)
+        return std::nullopt;
+    _logError(QStringLiteral("not sent: a message of ") + QString::number(size) + QStringLiteral(" bytes"));
+    return AppTranslations::tr(QStringLiteral("documentTooLargeToSendMessage"));
+}
+
 void RemoteManagerService::_sendOnConnections(const QString &text)
 {
+    if (const std::optional<QString> tooLarge = _tooLarge(text)) {
+        MiscHelper::showSnackbar(*tooLarge, MiscHelperSnackbarTypes::error);
+        return;
+    }
     const QList<RemoteConnection *> connections = _serverConnections;
     for (RemoteConnection *connection : connections)
         connection->send(text);
@@ -182,10 +204,16 @@ void RemoteManagerService::serverRemovePrompterCommandListener()
 
 QString RemoteManagerService::getServerConnectionsClientInfo() const
 {
+    // Logged on every connection event: a few entries, each value cut, whatever peers send.
     QStringList entries;
-    for (const RemoteConnection *connection : _serverConnections)
-        entries.append(QStringLiteral("[id: ") + connection->id + QStringLiteral(", clientId: ") + connection->clientId
-                       + QStringLiteral(", instanceId: ") + connection->instanceId + u']');
+    for (const RemoteConnection *connection : _serverConnections.first(std::min(_serverConnections.size(),
+                                                                                maxSummaryEntries)))
+        entries.append(QStringLiteral("[id: ") + connection->id + QStringLiteral(", clientId: ")
+                       + RemoteBase::clip(connection->clientId, RemoteBase::maxLogValue) + QStringLiteral(", instanceId: ")
+                       + RemoteBase::clip(connection->instanceId, RemoteBase::maxLogValue) + u']');
+    if (_serverConnections.size() > maxSummaryEntries)
+        entries.append(QStringLiteral("... ") + QString::number(_serverConnections.size() - maxSummaryEntries)
+                       + QStringLiteral(" more"));
     return entries.join(QStringLiteral(", "));
 }
 
@@ -208,14 +236,19 @@ QCoro::Task<RemoteError> RemoteManagerService::connectClient(QString hostId)
     if (hostId.isEmpty())
         co_return QStringLiteral("Enter Host ID first");
     const QPointer<RemoteManagerService> self(this);
+    // A client left from a dropped connection no longer speaks for the link.
+    _retireClient(std::exchange(_client, nullptr));
     const QPointer<RemoteClient> client = RemoteClient::create(*this).release();
     client->setParent(this);
+    _connectingClient = client;
     QCoro::Task<RemoteError> connection = client->connect(
         hostId, [](RemoteClient &) {}, [](RemoteClient &) {},
         [this](RemoteClient &source, const QString &text) { _onClientIncomingMessage(source, text); });
     const RemoteError error = co_await connection;
     if (!self || !client)
         co_return error;
+    if (_connectingClient == client)
+        _connectingClient = nullptr;
     if (error) {
         _retireClient(client);
         co_return error;
@@ -224,6 +257,14 @@ QCoro::Task<RemoteError> RemoteManagerService::connectClient(QString hostId)
         _retireClient(_client);
     _client = client;
     co_return std::nullopt;
+}
+
+bool RemoteManagerService::speaksForLink(const RemoteClient *client) const
+{
+    if (_client || _connectingClient)
+        return client == _client || client == _connectingClient;
+    // Forgotten by disconnectClient, its close still ends the connection.
+    return true;
 }
 
 RemoteError RemoteManagerService::disconnectClient()
@@ -254,9 +295,15 @@ RemoteError RemoteManagerService::clientSendCommand(const QString &data)
 {
     if (!_client)
         return QStringLiteral("Client is already disconnected");
-    return _client->send(RemoteMessage(RemoteActions::prompterCommand,
+    const QString text = RemoteMessage(RemoteActions::prompterCommand,
                                        Json{{"command", toStd(RemoteActions::prompterCommand)}, {"data", toStd(data)}})
-                             .toJson());
+                             .toJson();
+    // The prompter roles do not report a refused send: the user is told here.
+    if (const std::optional<QString> tooLarge = _tooLarge(text)) {
+        MiscHelper::showSnackbar(*tooLarge, MiscHelperSnackbarTypes::error);
+        return tooLarge;
+    }
+    return _client->send(text);
 }
 
 RemoteError RemoteManagerService::clientSendDocumentRequest()
@@ -270,9 +317,13 @@ RemoteError RemoteManagerService::clientRemoteSendDocumentRequest(const Json &pa
 {
     if (!_client)
         return QStringLiteral("Client is already disconnected");
+    const QString text = RemoteMessage(RemoteActions::remoteSendDocumentRequest, payload).toJson();
+    // The editor shows the returned error.
+    if (const std::optional<QString> tooLarge = _tooLarge(text))
+        return tooLarge;
     if (const auto path = payload.find("path"); path != payload.end() && path->is_string())
         _sentPaths.insert(fromStd(path->get<std::string>()));
-    return _client->send(RemoteMessage(RemoteActions::remoteSendDocumentRequest, payload).toJson());
+    return _client->send(text);
 }
 
 void RemoteManagerService::clientAddPrompterCommandListener(ClientPrompterCommandListener commandListener,
@@ -338,8 +389,16 @@ void RemoteManagerService::unregisterConnection(const QString &id)
 
 void RemoteManagerService::notifyServerConnectionsChanged()
 {
+    _updateControlling();
     Q_EMIT serverConnectionsChanged();
     update({widgetIdServerConnectionsDirty});
+}
+
+void RemoteManagerService::_updateControlling()
+{
+    const RemoteConnection *controlling = controllingConnection();
+    for (RemoteConnection *connection : std::as_const(_serverConnections))
+        connection->setControlling(connection == controlling);
 }
 
 QString RemoteManagerService::nextConnectionId()
@@ -374,16 +433,22 @@ QCoro::Task<> RemoteManagerService::_handleServerMessage(QPointer<RemoteConnecti
         message = RemoteMessage::fromJson(text);
         const QString &action = message->action();
         if (action == RemoteActions::clientInfoResponse) {
+            if (connection->turnedAway)
+                co_return;
             connection->updateClientInfo(message->payload());
             _logDebug(QStringLiteral("SERVER: _onIncomingMessage actionClientInfoResponse: remoteMessage.payload: ")
-                      + dumpJsonQ(message->payload()) + QStringLiteral(", serverConnections.length: ")
+                      + RemoteBase::clip(dumpJsonQ(message->payload()), 4 * RemoteBase::maxLogValue)
+                      + QStringLiteral(", serverConnections.length: ")
                       + serverConnectionsCountAndInfo());
-            const QString peerInstanceId = message->stringValue("instanceId");
-            const RemoteConnection *controlling = controllingConnection();
-            const bool otherDevice = controlling && controlling->instanceId != peerInstanceId;
-            const bool itself = peerInstanceId == instanceId;
-            if (otherDevice || itself)
+            // Any connection but the controlling one is a second controller, even one that claims the
+            // controlling connection's instanceId.
+            const bool otherDevice = controllingConnection() != connection;
+            const bool itself = message->stringValue("instanceId") == instanceId;
+            if (otherDevice || itself) {
+                connection->turnedAway = true;
+                _updateControlling();
                 AsyncHelper::detach(_turnAway(connection, otherDevice, itself));
+            }
             co_return;
         }
         // Only the controlling connection is heard; a turned-away controller is not.
@@ -398,6 +463,10 @@ QCoro::Task<> RemoteManagerService::_handleServerMessage(QPointer<RemoteConnecti
         }
     } catch (const std::exception &error) {
         _logError(QStringLiteral("SERVER: _onIncomingMessage: ") + errorText(error));
+        // A connection that does not control the host has no reason to send what cannot be read;
+        // a flood of it would hold the host's loop.
+        if (connection && connection != controllingConnection())
+            connection->drop(QStringLiteral("unreadable message"));
     }
 }
 
@@ -415,6 +484,8 @@ QCoro::Task<> RemoteManagerService::_turnAway(QPointer<RemoteConnection> connect
             co_return;
         connection->send(RemoteMessage(RemoteActions::clientShouldDisconnect, Json{{"reason", toStd(reason)}}).toJson());
     }
+    // A peer that ignores the request would otherwise stay connected.
+    connection->drop(QStringLiteral("turned away"));
 }
 
 QCoro::Task<> RemoteManagerService::_sendDocumentResponse(QPointer<RemoteConnection> connection)
@@ -427,7 +498,15 @@ QCoro::Task<> RemoteManagerService::_sendDocumentResponse(QPointer<RemoteConnect
     Json payload = Json::object();
     payload["jsonDocument"] = document.jsonDocument ? Json(toStd(*document.jsonDocument)) : Json(nullptr);
     payload["editorCursorOffset"] = document.editorCursorOffset;
-    connection->send(RemoteMessage(RemoteActions::documentResponse, std::move(payload)).toJson());
+    QString text = RemoteMessage(RemoteActions::documentResponse, payload).toJson();
+    if (const std::optional<QString> tooLarge = _tooLarge(text)) {
+        // The controller waits for an answer: it is told that no document can be had from here.
+        MiscHelper::showSnackbar(*tooLarge, MiscHelperSnackbarTypes::error);
+        payload["jsonDocument"] = nullptr;
+        payload["editorCursorOffset"] = -1;
+        text = RemoteMessage(RemoteActions::documentResponse, std::move(payload)).toJson();
+    }
+    connection->send(text);
 }
 
 QCoro::Task<> RemoteManagerService::_openSentDocument(QPointer<RemoteConnection> connection, Json payload)
@@ -543,12 +622,12 @@ QCoro::Task<> RemoteManagerService::_saveRemoteDocument(Json payload)
 
 void RemoteManagerService::_logDebug(const QString &text) const
 {
-    _logger.d(QStringLiteral("DEBUG -> ") + text);
+    _logger.d(QStringLiteral("DEBUG -> ") + RemoteBase::clip(text, RemoteBase::maxLogLine));
 }
 
 void RemoteManagerService::_logError(const QString &text) const
 {
-    _logger.e(QStringLiteral("ERROR -> ") + text);
+    _logger.e(QStringLiteral("ERROR -> ") + RemoteBase::clip(text, RemoteBase::maxLogLine));
 }
 
 } // namespace kestrova

@@ -36,6 +36,8 @@ class RemoteManagerService : public BaseController
 
 public:
     static inline const QString widgetIdServerConnectionsDirty = QStringLiteral("widgetIdServerConnectionsDirty");
+    // The connection summary names this many connections at most.
+    static constexpr qsizetype maxSummaryEntries = 8;
 
     using DocumentListener = std::function<void(std::optional<QString> jsonDocument, int editorCursorOffset)>;
     using RemoteSendDocumentListener = std::function<void(std::optional<QString> errorMessage)>;
@@ -57,8 +59,9 @@ public:
     void setServerActivated(bool value);
     const QString &serverHostId() const { return _serverHostId; }
     void setServerHostId(const QString &value);
-    // Insertion-ordered; the first entry is the controlling connection.
+    // Insertion-ordered.
     const QList<RemoteConnection *> &serverConnections() const { return _serverConnections; }
+    // The first connection that identified itself and was not turned away; none without one.
     RemoteConnection *controllingConnection() const;
     bool clientConnected() const { return _clientConnected; }
     void setClientConnected(bool value);
@@ -122,6 +125,9 @@ public:
     QString serverConnectionsCountAndInfo() const;
     // The client this service holds, none between connections.
     RemoteClient *client() const { return _client; }
+    // Only the client connected or being connected (or, with neither, the one just forgotten) sets
+    // clientConnected: a late event of a replaced socket must not.
+    bool speaksForLink(const RemoteClient *client) const;
 
 Q_SIGNALS:
     void serverActivatedChanged(bool value);
@@ -136,6 +142,11 @@ private:
     bool _isServerActive() const;
     bool _isClientConnected() const;
     void _retireClient(RemoteClient *client);
+    // Only the controlling connection may send large messages.
+    void _updateControlling();
+    // The notice's text when `text` is above the peer's message limit, none when it fits.
+    std::optional<QString> _tooLarge(const QString &text) const;
+    // Every registered connection; a message too large is not sent and this device's user is told.
     void _sendOnConnections(const QString &text);
     void _onServerAfterConnect(RemoteConnection &connection);
     void _onServerIncomingMessage(RemoteConnection &connection, const QString &text);
@@ -159,6 +170,7 @@ private:
 
     QPointer<RemoteServer> _server;
     QPointer<RemoteClient> _client;
+    QPointer<RemoteClient> _connectingClient;
     bool _serverActivated = false;
     QString _serverHostId;
     QList<RemoteConnection *> _serverConnections;

@@ -71,6 +71,9 @@ QCoro::Task<RemoteError> RemoteSocketClient::connect(QString hostId, Callback af
     co_await QCoro::sleepFor(settleDelay);
     if (!self)
         co_return QStringLiteral("Client is already disconnected");
+    // A connection that opened and closed again within the wait is no connection.
+    if (!_failure && !_socket)
+        co_return QStringLiteral("Client is already disconnected");
     co_return _failure;
 }
 
@@ -102,7 +105,8 @@ void RemoteSocketClient::_onOpen()
 {
     logPrintDebug(QStringLiteral("CLIENT: onOpen"));
     _opened = true;
-    remoteManagerService.setClientConnected(true);
+    if (remoteManagerService.speaksForLink(this))
+        remoteManagerService.setClientConnected(true);
     if (_afterConnect)
         _afterConnect(*this);
     _settle();
@@ -127,8 +131,7 @@ void RemoteSocketClient::_onClose()
     socket->disconnect(this);
     socket->deleteLater();
     // A socket that never opened, or was replaced by a newer client, does not speak for the service.
-    const RemoteClient *current = remoteManagerService.client();
-    if (_opened && (!current || current == this))
+    if (_opened && remoteManagerService.speaksForLink(this))
         remoteManagerService.setClientConnected(false);
     _settle();
     Q_EMIT closed();

@@ -2,14 +2,17 @@
 
 #include "remote/remoteconnection.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <QWebSocket>
 
 namespace kestrova {
 
 // A RemoteConnection over one accepted WebSocket, which it owns. Deletes itself (later)
-// once the socket has closed and the connection has left the registry.
+// once the socket has closed and the connection has left the registry. A peer that does not
+// identify itself in time, stops answering the host's pings or leaves its answers unread is dropped.
 class RemoteSocketConnection : public RemoteConnection
 {
     Q_OBJECT
@@ -22,12 +25,21 @@ public:
 
     void send(const QString &text) override;
     void dispose() override;
+    void drop(const QString &reason) override;
+    void setControlling(bool controlling) override;
 
 private:
     void _onClose();
     void _onError();
+    void _onWatchTime();
+    // Drops a peer that leaves too much unread; true when it did.
+    bool _dropWhenUnread();
 
     QPointer<QWebSocket> _socket;
+    QTimer _watchTimer;
+    QElapsedTimer _sincePing;
+    // Since the peer last sent anything, a pong included.
+    QElapsedTimer _lastHeard;
     bool _closed = false;
 };
 

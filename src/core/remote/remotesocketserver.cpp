@@ -77,9 +77,17 @@ void RemoteSocketServer::_start(const QHostAddress &address, int port)
     _webSocketServer->setHandshakeTimeout(remoteManagerService.config().requestHeadTimeout);
     connect(_webSocketServer, &QWebSocketServer::newConnection, this, &RemoteSocketServer::_onWebSocketConnection);
     connect(_tcpServer, &QTcpServer::newConnection, this, &RemoteSocketServer::_onTcpConnection);
-    connect(_tcpServer, &QTcpServer::acceptError, this, [this] {
-        if (!_startFailure && _tcpServer)
+    connect(_tcpServer, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        if (!_tcpServer)
+            return;
+        if (error == QAbstractSocket::SocketResourceError) {
+            // No descriptor left: the pending connection would be offered again at once, for ever.
+            _tcpServer->pauseAccepting();
+            QTimer::singleShot(remoteManagerService.config().acceptPause, _tcpServer,
+                               [server = _tcpServer] { server->resumeAccepting(); });
+        } else if (!_startFailure) {
             _startFailure = _tcpServer->errorString();
+        }
     });
     if (!_tcpServer->listen(address, quint16(port)))
         _startFailure = _tcpServer->errorString();
@@ -109,6 +117,13 @@ QCoro::Task<RemoteServer::IdResult> RemoteSocketServer::getId()
 void RemoteSocketServer::_onTcpConnection()
 {
     while (QTcpSocket *socket = _tcpServer->nextPendingConnection()) {
+        if (_liveSockets >= remoteManagerService.config().maxSockets) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++_liveSockets;
+        connect(socket, &QObject::destroyed, this, [this] { --_liveSockets; });
         // Owned by the service: an upgraded socket outlives this server.
         socket->setParent(&remoteManagerService);
         socket->setReadBufferSize(RemoteLinkConfig::maxRequestHeadSize);
@@ -143,31 +158,34 @@ void RemoteSocketServer::_route(QTcpSocket *socket)
         _answer(socket, "404 Not Found");
         return;
     }
-    if (!head->upgradeToWebSocket) {
-        _answer(socket, "426 Upgrade Required\r\nUpgrade: websocket");
+    if (const std::optional<QByteArray> refusal = head->upgradeRefusal()) {
+        _answer(socket, *refusal);
         return;
     }
     socket->setProperty(routedProperty, true);
     socket->disconnect(this);
     socket->setReadBufferSize(0);
-    // The WebSocket layer checks the rest of the handshake.
     _webSocketServer->handleConnection(socket);
 }
 
-void RemoteSocketServer::_answer(QTcpSocket *socket, const char *status)
+void RemoteSocketServer::_answer(QTcpSocket *socket, const QByteArray &status)
 {
     socket->setProperty(routedProperty, true);
-    // Unread input at close would reset the connection before the answer is read.
+    socket->disconnect(this);
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    // Closing with unread input would reset the connection and could destroy the answer before the
+    // peer reads it: what still comes is read and dropped until the peer closes, for a bounded time.
     socket->readAll();
-    socket->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    QTimer::singleShot(remoteManagerService.config().answerLinger, socket, [socket] { socket->abort(); });
 }
 
 void RemoteSocketServer::_onWebSocketConnection()
 {
     while (QWebSocket *socket = _webSocketServer->nextPendingConnection()) {
-        socket->setMaxAllowedIncomingFrameSize(remoteManagerService.config().maxIncomingSize);
-        socket->setMaxAllowedIncomingMessageSize(remoteManagerService.config().maxIncomingSize);
+        // Large messages only once the connection controls the host.
+        socket->setMaxAllowedIncomingFrameSize(remoteManagerService.config().maxUncontrolledIncomingSize);
+        socket->setMaxAllowedIncomingMessageSize(remoteManagerService.config().maxUncontrolledIncomingSize);
         _onOpen(socket);
     }
 }
@@ -184,6 +202,15 @@ void RemoteSocketServer::_onOpen(QWebSocket *socket)
         socket->sendTextMessage(RemoteText::closeRequestServerNotActive);
         return;
     }
+    // Past the bound of connections waiting to identify, the oldest goes: a squatter cannot keep a
+    // newcomer out.
+    QList<RemoteConnection *> waiting;
+    for (RemoteConnection *connection : remoteManagerService.serverConnections()) {
+        if (!connection->identified && !connection->dropped)
+            waiting.append(connection);
+    }
+    if (waiting.size() >= remoteManagerService.config().maxUnidentifiedConnections)
+        waiting.first()->drop(QStringLiteral("too many connections waiting to identify"));
     auto *connection = new RemoteSocketConnection(remoteManagerService, id, socket, _beforeDisconnect,
                                                   _incomingMessage, &remoteManagerService);
     connection->registerConnection();

@@ -33,7 +33,7 @@ private:
     void _start(const QHostAddress &address, int port);
     void _onTcpConnection();
     void _route(QTcpSocket *socket);
-    static void _answer(QTcpSocket *socket, const char *status);
+    void _answer(QTcpSocket *socket, const QByteArray &status);
     void _onWebSocketConnection();
     void _onOpen(QWebSocket *socket);
     QString _countAndInfo() const;
@@ -41,6 +41,8 @@ private:
     QTcpServer *_tcpServer = nullptr;
     QWebSocketServer *_webSocketServer = nullptr;
     RemoteError _startFailure;
+    // Accepted sockets not yet destroyed, upgraded or not.
+    int _liveSockets = 0;
     AfterConnect _afterConnect;
     RemoteConnection::BeforeDisconnect _beforeDisconnect;
     RemoteConnection::IncomingMessage _incomingMessage;

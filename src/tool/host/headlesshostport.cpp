@@ -6,6 +6,8 @@
 #include "command/clientrequestsetupcommand.h"
 #include "command/enumnames.h"
 #include "document/universaldocument.h"
+#include "logging/applogger.h"
+#include "prompter/hostprompterinterface.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
 
@@ -28,22 +30,30 @@ HeadlessHostPort::~HeadlessHostPort()
 
 void HeadlessHostPort::setupPrompter(const ClientRequestSetupCommand &command)
 {
-    AsyncHelper::detach(_reopen(command.universalDocument(), command.editorCursorOffset(), command.fullScreenMode()));
+    std::unique_ptr<UniversalDocument> document;
+    try {
+        document = HostPrompterInterface::readSetupDocument(command);
+    } catch (const std::exception &error) {
+        // Refused before anything closes: the running prompter stays.
+        _remoteManager.logger().e(QStringLiteral("HeadlessHostPort setupPrompter: refused: ")
+                                  + QString::fromUtf8(error.what()));
+        return;
+    }
+    AsyncHelper::detach(_reopen(std::move(document), command.editorCursorOffset(), command.fullScreenMode()));
 }
 
-QCoro::Task<> HeadlessHostPort::_reopen(QString universalDocument, int editorCursorOffset, QString fullScreenMode)
+QCoro::Task<> HeadlessHostPort::_reopen(std::unique_ptr<UniversalDocument> document, int editorCursorOffset,
+                                        QString fullScreenMode)
 {
     if (_prompter) {
         _close();
         co_await QCoro::sleepFor(PrompterController::setupDelay);
     }
-    const QByteArray text = universalDocument.toUtf8();
-    auto document = std::make_unique<UniversalDocument>(
-        UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
     const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
     _prompter = std::make_unique<PrompterController>(
-        std::move(document), PrompterController::assignedInputsOf(global.appSettings), PrompterModes::host,
-        editorCursorOffset, enumFromName(fullScreenMode, FullScreenMode::no));
+        std::move(document),
+        PrompterController::assignedInputsOf(global.appSettings), PrompterModes::host, editorCursorOffset,
+        enumFromName(fullScreenMode, FullScreenMode::no));
     _prompter->attachRemoteRole(_remoteManager);
     _prompter->setLocalViewSize(_viewSize);
     _prompter->setScrollView(&_view);

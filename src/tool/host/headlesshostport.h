@@ -14,6 +14,7 @@ namespace kestrova {
 class ClientRequestSetupCommand;
 class PrompterController;
 class RemoteManagerService;
+class UniversalDocument;
 
 // The host's prompter without a window: each set-up request from the controller closes the
 // prompter that is open and opens a new one in the host role on a view of `viewSize`.
@@ -26,7 +27,8 @@ public:
     void setupPrompter(const ClientRequestSetupCommand &command) override;
 
 private:
-    QCoro::Task<> _reopen(QString universalDocument, int editorCursorOffset, QString fullScreenMode);
+    QCoro::Task<> _reopen(std::unique_ptr<UniversalDocument> document, int editorCursorOffset,
+                          QString fullScreenMode);
     void _close();
 
     RemoteManagerService &_remoteManager;

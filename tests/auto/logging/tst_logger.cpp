@@ -2,6 +2,7 @@
 
 #include "logging/applogger.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -105,6 +106,42 @@ private Q_SLOTS:
         // The first frame is the test itself, not the logger.
         QVERIFY2(file[2].contains(QStringLiteral("errorEntriesCarryTheStackOfTheCall")) || !file[2].contains("AppLogger"),
                  qPrintable(file[2]));
+    }
+
+    // A peer's garbage repeated: one stack, then the messages alone.
+    void repeatedErrorLogsItsStackOnce()
+    {
+        QTemporaryDir dir;
+        LoggerOutput output(dir.filePath(QStringLiteral("log")));
+        output.initialize();
+        AppLogger logger(LoggerFilter(), LoggerPrinter(), &output);
+        for (int i = 0; i < 3; ++i)
+            logger.e(QStringLiteral("garbage %1").arg(i));
+        const QStringList file = QString::fromUtf8(readAll(output.path())).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(file.size() > 3, qPrintable(file.join('\n')));
+        QVERIFY(file.at(file.size() - 2).endsWith(QStringLiteral(" - garbage 1")));
+        QVERIFY(file.last().endsWith(QStringLiteral(" - garbage 2")));
+        QCOMPARE(file.filter(QRegularExpression(QStringLiteral(" - #0 "))).size(), 1);
+    }
+
+    // While the program runs the file stays near its limit; the one backup holds the lines before.
+    void fileRotatesToOneBackupPastItsLimit()
+    {
+        QTemporaryDir dir;
+        LoggerOutput output(dir.filePath(QStringLiteral("log")), 2000);
+        output.initialize();
+        AppLogger logger(LoggerFilter(), LoggerPrinter(), &output);
+        for (int i = 0; i < 200; ++i)
+            logger.d(QStringLiteral("line %1").arg(i, 4, 10, QLatin1Char('0')));
+        const QByteArray current = readAll(output.path());
+        const QByteArray backup = readAll(output.backupPath());
+        QVERIFY2(current.size() <= 2000 && backup.size() <= 2000, qPrintable(QString::number(current.size())));
+        QVERIFY(current.endsWith(" - line 0199\n"));
+        // The backup ends where the file begins.
+        const int firstInFile = current.mid(current.indexOf(" - line ") + 8, 4).toInt();
+        QVERIFY(backup.endsWith(" - line " + QByteArray::number(firstInFile - 1).rightJustified(4, '0') + '\n'));
+        QVERIFY(!current.contains("line 0000") && !backup.contains("line 0000"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void messageForms_data()

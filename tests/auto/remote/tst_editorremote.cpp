@@ -145,6 +145,19 @@ private Q_SLOTS:
         run(editor().saveDocument());
         QTRY_VERIFY_WITH_TIMEOUT(fileContent(controllersFile).contains("Edited on the host"), linkTimeout);
         QVERIFY(fileContent(cachePath).contains("Edited on the host"));
+
+        // Sent again under the same name: the file just written is the one kept, and saved back.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documentText(QStringLiteral("Sent again"), QStringLiteral("Hello")).toUtf8());
+        file.close();
+        answer.reset();
+        QCOMPARE(_peer->clientRemoteSendDocumentRequest(FileHelper::readFileToPayload(controllersFile)), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), linkTimeout);
+        QCOMPARE(*answer, std::nullopt);
+        QCOMPARE(editor().activeDocument()->script(0).name(), QStringLiteral("Sent again"));
+        const QString secondCachePath = editor().remoteCachePath().value_or(QString());
+        QVERIFY2(fileContent(secondCachePath).contains("Sent again"), qPrintable(secondCachePath));
+        QVERIFY(!QFile::exists(cachePath) || cachePath == secondCachePath);
     }
 };
 

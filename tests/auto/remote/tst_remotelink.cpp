@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 using namespace kestrova;
 
@@ -90,7 +92,7 @@ private Q_SLOTS:
     {
         QSignalSpy activated(_host.get(), &RemoteManagerService::serverActivatedChanged);
         pair();
-        QVERIFY(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:90(6\\d|70)$")).match(_hostId).hasMatch());
+        QCOMPARE(_hostId, QStringLiteral("127.0.0.1:") + QString::number(_host->config().firstPort));
         QCOMPARE(_host->serverHostId(), _hostId);
         QCOMPARE(activated.size(), 1);
         QVERIFY(_controller->clientConnected());
@@ -322,12 +324,17 @@ private Q_SLOTS:
         QElapsedTimer elapsed;
         elapsed.start();
         peer.open(QUrl(QStringLiteral("ws://") + _hostId + u'/'));
+        QTRY_VERIFY_WITH_TIMEOUT(!_host->serverConnections().isEmpty() && _host->serverConnections().first()->identified,
+                                 linkTimeout);
+        // Absent "profileMode" reads as "main".
+        QCOMPARE(_host->serverConnections().first()->profileMode, QStringLiteral("main"));
+        // Turned away, it controls nothing.
+        QCOMPARE(_host->controllingConnection(), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, linkTimeout);
         QVERIFY2(elapsed.elapsed() >= 2700, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(received.last(), QStringLiteral("{\"action\":\"Action_ClientShouldDisconnect\",\"payload\":{\"reason\":"
                                                  "\"Cannot connect to the Host itself\"}}"));
-        // Absent "profileMode" reads as "main".
-        QCOMPARE(_host->controllingConnection()->profileMode, QStringLiteral("main"));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QAbstractSocket::UnconnectedState, linkTimeout);
     }
 
     void deactivationDisposesEveryController()
@@ -361,13 +368,13 @@ private Q_SLOTS:
 
     void takenPortGivesTheNextOne()
     {
+        const RemoteLinkConfig config = _host->config();
         QTcpServer blocker;
-        if (!blocker.listen(QHostAddress::LocalHost, 9060))
-            QSKIP("port 9060 is in use already");
+        QVERIFY(blocker.listen(QHostAddress::LocalHost, quint16(config.firstPort)));
         QElapsedTimer elapsed;
         elapsed.start();
         const QString hostId = RemoteFixture::activate(*_host);
-        QCOMPARE(hostId, QStringLiteral("127.0.0.1:9061"));
+        QCOMPARE(hostId, QStringLiteral("127.0.0.1:") + QString::number(config.firstPort + 1));
         QVERIFY2(elapsed.elapsed() >= 2200, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(RemoteFixture::connect(*_controller, hostId), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(_host->serverConnections().size(), 1, linkTimeout);
@@ -407,20 +414,16 @@ private Q_SLOTS:
 
     void hostNotYetActiveAnswersNotActive()
     {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 9060))
-            QSKIP("port 9060 is in use already");
-        probe.close();
+        const QString firstHostId = QStringLiteral("127.0.0.1:") + QString::number(_host->config().firstPort);
         QCoro::Task<std::pair<QString, RemoteError>> activation = _host->activateServer(QStringLiteral("127.0.0.1"));
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(RemoteFixture::connect(*_controller, QStringLiteral("127.0.0.1:9060")),
-                 QStringLiteral("Server is not active"));
+        QCOMPARE(RemoteFixture::connect(*_controller, firstHostId), QStringLiteral("Server is not active"));
         QVERIFY(elapsed.elapsed() < 5000);
         QVERIFY(!_controller->clientConnected());
         QCOMPARE(_controller->client(), nullptr);
         QCOMPARE(_host->serverConnections().size(), 0);
-        QCOMPARE(QCoro::waitFor(activation).first, QStringLiteral("127.0.0.1:9060"));
+        QCOMPARE(QCoro::waitFor(activation).first, firstHostId);
         QVERIFY(_fixture->log.text().contains(QStringLiteral("error: Server is not activated")));
     }
 
@@ -434,6 +437,23 @@ private Q_SLOTS:
         QVERIFY2(error.has_value() && !error->isEmpty(), qPrintable(error.value_or(QStringLiteral("<none>"))));
         QCOMPARE(_controller->client(), nullptr);
         QVERIFY(!_controller->clientConnected());
+    }
+
+    // A host that accepts and closes at once: each attempt fails, and "Connected" never sticks.
+    void connectionClosedWithinTheSettleWaitIsNoConnection()
+    {
+        QWebSocketServer closer(QStringLiteral("closer"), QWebSocketServer::NonSecureMode);
+        QVERIFY(closer.listen(QHostAddress::LocalHost, 0));
+        connect(&closer, &QWebSocketServer::newConnection, this, [&closer] {
+            QWebSocket *socket = closer.nextPendingConnection();
+            QTimer::singleShot(100, socket, [socket] { socket->close(); });
+        });
+        const QString hostId = QStringLiteral("127.0.0.1:") + QString::number(closer.serverPort());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(RemoteFixture::connect(*_controller, hostId).has_value());
+            QVERIFY(!_controller->clientConnected());
+        }
+        QCOMPARE(_controller->disconnectClient(), QStringLiteral("Client is already disconnected"));
     }
 
     void rolesExcludeEachOther()
@@ -453,6 +473,39 @@ private Q_SLOTS:
         QCOMPARE(_controller->disconnectClient(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!_controller->clientConnected(), linkTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(_host->serverConnections().size(), 0, linkTimeout);
+    }
+
+    // Above the peer's limit nothing is sent, this device's user is told, and the link stays.
+    void tooLargeMessageIsNotSentAndTheLinkStays()
+    {
+        for (RemoteManagerService *service : {_host.get(), _controller.get()}) {
+            RemoteLinkConfig config = service->config();
+            config.maxIncomingSize = 4096;
+            config.answerDelay = std::chrono::milliseconds(50);
+            service->setConfig(config);
+        }
+        pair();
+        const QString tooLarge = QStringLiteral("The document is too large to send.");
+        const QByteArray big(8192, 'x');
+        QCOMPARE(_controller->clientRemoteSendDocumentRequest(filePayload(QStringLiteral("/u/Big.kvud"),
+                                                                           QStringLiteral("Big.kvud"), big)),
+                 tooLarge);
+        QCOMPARE(_controller->clientSendCommand(QString::fromLatin1(big)), tooLarge);
+        QVERIFY(_fixture->snackbarShown(tooLarge));
+
+        _fixture->dialogs.snackbars.clear();
+        _editor->document = {QString::fromLatin1(big), 3};
+        std::optional<std::optional<QString>> answer;
+        _controller->documentListener = [&](std::optional<QString> json, int) { answer = json; };
+        QCOMPARE(_controller->clientSendDocumentRequest(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), linkTimeout);
+        QCOMPARE(*answer, std::nullopt);
+        QVERIFY(_fixture->snackbarShown(tooLarge));
+
+        QVERIFY(_controller->clientConnected());
+        QCOMPARE(_host->serverConnections().size(), 1);
+        QVERIFY(_editor->received.isEmpty());
+        QCOMPARE(_controller->clientSendCommand(keyData), std::nullopt);
     }
 
     void oversizedMessageIsRefused()

@@ -258,7 +258,9 @@ private Q_SLOTS:
         navigation.toNamed(AppRoutes::prompter, {{QStringLiteral("hostMode"), false}});
         QSignalSpy removed(&navigation, &NavigationPort::removed);
         QSignalSpy pushed(&navigation, &NavigationPort::pushed);
-        const ClientRequestSetupCommand request(QStringLiteral("{}"), 3, QStringLiteral("no"));
+        UniversalDocument document = UniversalDocument::empty(Properties::settingsDefaults());
+        document.addScript(dumpJsonQ(Json::array({Json{{"insert", "Hello\n"}}})), QStringLiteral("One"));
+        const ClientRequestSetupCommand request(dumpJsonQ(document.toJson()), 3, QStringLiteral("no"));
         QCoro::waitFor(HostPrompterInterface::setupPrompter(request, *_hostLink));
         QCOMPARE(removed.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(pushed.size(), 1, linkTimeout);
