@@ -60,6 +60,9 @@ def rss_kib(pid):
     return 0
 
 
+REFUSED = (OSError, asyncio.IncompleteReadError)
+
+
 async def raw_peer(port, handshake=True):
     reader, writer = await asyncio.open_connection("127.0.0.1", port)
     if handshake:
@@ -67,6 +70,17 @@ async def raw_peer(port, handshake=True):
         await writer.drain()
         await reader.readuntil(b"\r\n\r\n")
     return reader, writer
+
+
+def attacker(attack):
+    """Runs `attack(port, until)` again whenever the host refuses or drops it, until the phase ends."""
+    async def run(port, until):
+        while time.monotonic() < until:
+            try:
+                await attack(port, until)
+            except REFUSED:
+                await asyncio.sleep(0.01)
+    return run
 
 
 class Controller:
@@ -209,8 +223,9 @@ async def soak(tool, document_path):
             controller = Controller(link)
             await controller.setup(document)
             phases = {}
-            for name, attack in [("quiet", None), ("squatter", squatter), ("garbage flood", garbage_flood),
-                                 ("unread requests", unread_requests), ("200 silent connections", silent_connections),
+            for name, attack in [("quiet", None), ("squatter", attacker(squatter)),
+                                 ("garbage flood", attacker(garbage_flood)),
+                                 ("unread requests", attacker(unread_requests)), ("200 silent connections", silent_connections),
                                  ("12 large frames", large_frames)]:
                 until = time.monotonic() + PHASE_SECONDS
                 before = len(controller.latencies_ms)
