@@ -565,8 +565,11 @@ QCoro::Task<> EditorController::saveDocument()
         co_return;
     }
     // Mobile platforms hand out a location per dialog: ask again, starting from the current one.
-    QCoro::Task<> save = !_activeDocumentPath || PlatformHelper::isNativeMobile() ? saveAsDocument(_activeDocumentPath)
-                                                                                  : _saveDocument(*_activeDocumentPath);
+    // The path is that of a native document whatever its name ends with (talk.json, talk.KVUD,
+    // no extension): it is written back there in the native format under the name it has.
+    QCoro::Task<> save = !_activeDocumentPath || PlatformHelper::isNativeMobile()
+                             ? saveAsDocument(_activeDocumentPath)
+                             : _saveDocument(*_activeDocumentPath, true);
     co_await save;
 }
 
@@ -581,7 +584,9 @@ QCoro::Task<> EditorController::saveAsDocument(std::optional<QString> redirectFr
     const std::optional<QString> path = co_await picker;
     if (!self || !path)
         co_return;
-    QCoro::Task<> save = _saveDocument(*path);
+    // A location handed back unchanged (a storage address kept from an earlier save) may carry
+    // any name; it is still the native document that is saved.
+    QCoro::Task<> save = _saveDocument(*path, true);
     co_await save;
 }
 
@@ -650,35 +655,46 @@ QCoro::Task<std::optional<QString>> EditorController::_savePickFile(std::optiona
     co_return co_await picker;
 }
 
-QCoro::Task<> EditorController::_saveDocument(QString path)
+QCoro::Task<> EditorController::_saveDocument(QString path, bool native)
 {
-    if (!_activeDocument)
-        throw std::runtime_error("Unexpected: no document to save");
-    const QString extension = extensionOf(path);
-    if (extension == QLatin1String("kvud")) {
-        const QString text = dumpJsonQ(_activeDocument->toJson());
-        const QPointer<EditorController> self(this);
-        UniversalDocument *saved = _activeDocument.get();
-        // Only a written file makes the document clean, and only the document that was written.
-        const std::function<void()> afterSave = [self, saved, path] {
-            if (!self || self->_activeDocument.get() != saved)
-                return;
-            self->_resetActiveDocument(self->_remoteCachePath, nullptr, path, self->_remotePath, true);
-            self->update();
-            self->_sendSavedDocumentBack();
-        };
-        QCoro::Task<> save = FileHelper::saveFile(path, text, std::nullopt, std::nullopt, afterSave);
-        co_await save;
-    } else if (ScriptConverter::isConvertedExtension(extension)) {
-        const std::optional<int> active = _activeDocument->activeScriptIndexInRange();
-        if (!active)
-            throw std::runtime_error("Unexpected: the document has no active script to export");
-        const QByteArray bytes = ScriptConverter::exportScript(_activeDocument->script(*active), extension);
-        QCoro::Task<> save = FileHelper::saveFile(path, std::nullopt, bytes);
-        co_await save;
-    } else {
-        throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
+    std::optional<QString> text;
+    std::optional<QByteArray> bytes;
+    std::function<void()> afterSave;
+    // Whatever fails before the write is reported as the write's own failures are, so that a
+    // save never ends silently and the quit question can always be answered again.
+    try {
+        if (!_activeDocument)
+            throw std::runtime_error("Unexpected: no document to save");
+        const QString extension = extensionOf(path);
+        if (native || extension == QLatin1String("kvud")) {
+            text = dumpJsonQ(_activeDocument->toJson());
+            const QPointer<EditorController> self(this);
+            UniversalDocument *saved = _activeDocument.get();
+            // Only a written file makes the document clean, and only the document that was written.
+            afterSave = [self, saved, path] {
+                if (!self || self->_activeDocument.get() != saved)
+                    return;
+                self->_resetActiveDocument(self->_remoteCachePath, nullptr, path, self->_remotePath, true);
+                self->update();
+                self->_sendSavedDocumentBack();
+            };
+        } else if (ScriptConverter::isConvertedExtension(extension)) {
+            const std::optional<int> active = _activeDocument->activeScriptIndexInRange();
+            if (!active)
+                throw std::runtime_error("Unexpected: the document has no active script to export");
+            bytes = ScriptConverter::exportScript(_activeDocument->script(*active), extension);
+        } else {
+            throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
+        }
+    } catch (const std::exception &error) {
+        if (GlobalController::isLoggerReady())
+            GlobalController::appLogger().e(QStringLiteral("EditorController _saveDocument: ")
+                                            + QString::fromUtf8(error.what()));
+        showError(QStringLiteral("fileDialogErrorSave"));
+        co_return;
     }
+    QCoro::Task<> save = FileHelper::saveFile(path, text, bytes, std::nullopt, afterSave);
+    co_await save;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -196,11 +196,14 @@ private:
     RemoteManagerService &_remoteManager() const;
     // Remote edition: sends the file at `path` to be opened on the host.
     void _sendDocumentToHost(const QString &path);
-    // A saved document that came from a controller goes back to where it came from.
+    // A native document that came from a controller, saved to its cache file, goes back to
+    // where it came from; nothing else does.
     void _sendSavedDocumentBack();
     QCoro::Task<std::optional<QString>> _savePickFile(std::optional<QString> exportExtension,
                                                       std::optional<QString> redirectFromSaveWithFile);
-    QCoro::Task<> _saveDocument(QString path);
+    // Writes by the path's extension, or the native document whatever the extension when
+    // `native`. Never throws: a failure is logged and shown.
+    QCoro::Task<> _saveDocument(QString path, bool native = false);
 
     std::unique_ptr<UniversalDocument> _activeDocument;
     std::optional<QString> _activeDocumentPath;

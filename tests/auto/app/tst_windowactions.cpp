@@ -6,6 +6,7 @@
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "app/windowactions.h"
+#include "document/universaldocument.h"
 #include "editor/editorcontroller.h"
 #include "editor/recoverystore.h"
 #include "files/filehelper.h"
@@ -15,6 +16,7 @@
 #include "misc/scripteddialogport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -147,6 +149,60 @@ private Q_SLOTS:
         _actions->quitAction()->trigger();
         QTRY_VERIFY(!_window->isVisible());
         QCOMPARE(_dialogs->shown.size(), 2);
+    }
+
+    // Save from the quit question on a native document opened by a name that does not end in
+    // ".kvud": written there in the native format; a failed write says so and the next close
+    // asks again.
+    void savingFromTheQuitQuestion_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("capital extension") << "talk.KVUD" << true;
+        QTest::newRow("json") << "talk.json" << true;
+        QTest::newRow("no extension") << "talk" << true;
+        QTest::newRow("write fails") << "talk.json" << false;
+    }
+
+    void savingFromTheQuitQuestion()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, writable);
+        QDir(_files.path()).mkpath(QStringLiteral("docs"));
+        const QString path = _files.filePath(QStringLiteral("docs/") + name);
+        UniversalDocument written = UniversalDocument::empty(Properties::settingsDefaults());
+        written.addScript();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(dumpJson(written.toJson())));
+        file.close();
+        written.close();
+        QCoro::waitFor(editor().openDocumentFile(path));
+        QCOMPARE(editor().activeDocumentPath(), std::optional<QString>(path));
+        QTextCursor(editor().activeDocument()->script(0).document()).insertText(QStringLiteral("draft"));
+        if (!writable)
+            QVERIFY(QDir(_files.filePath(QStringLiteral("docs"))).removeRecursively());
+
+        _dialogs->answers.append(ScriptedDialogPort::pressConfirm()); // Save
+        QVERIFY(!_window->close());
+        QTRY_COMPARE(_dialogs->shown.size(), 1);
+        QVERIFY(_pickers->requests.isEmpty()); // the name it has is kept
+        if (writable) {
+            QTRY_VERIFY(!_window->isVisible());
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(UniversalDocument::fromJsonText(saved.readAll().toStdString()).script(0).plainText(),
+                     QStringLiteral("draft\n"));
+            QVERIFY(!editor().activeDocumentDirty());
+            return;
+        }
+        QTRY_COMPARE(_dialogs->snackbars.size(), 1);
+        QCOMPARE(_dialogs->snackbars.first().message, QStringLiteral("Error while saving the file"));
+        QVERIFY(_window->isVisible());
+        QVERIFY(editor().activeDocumentDirty());
+        _dialogs->answers.append(ScriptedDialogPort::dismiss());
+        QVERIFY(!_window->close());
+        QTRY_COMPARE(_dialogs->shown.size(), 2);
     }
 
     void aCleanDocumentClosesWithoutAsking()
