@@ -408,7 +408,10 @@ RemoteManagerService &EditorController::_remoteManager() const
 
 void EditorController::_sendSavedDocumentBack()
 {
-    if (!_remotePath || !_remoteCachePath || !_activeDocumentPath)
+    // Only the cache file itself goes back: it has the controller's name and the format the
+    // controller sent. An imported file (the cache holds the RTF, TXT or Word original) is never
+    // written over, and a Save As to another name is a copy of the presenter's own.
+    if (!_remotePath || !_remoteCachePath || _activeDocumentPath != _remoteCachePath)
         return;
     auto &registry = ControllerRegistry::instance();
     if (!registry.isRegistered<RemoteManagerService>())
