@@ -203,14 +203,16 @@ void ControllerPrompterInterface::_onTickValues(bool isPaused, int speedIndex, b
     if (!_controller.isScriptStateReady())
         return;
     ScriptState &state = _controller.scriptState();
-    if (state.isPaused != isPaused) {
-        static const QStringList groups{PrompterController::widgetIdTogglePauseButtonDirty};
-        _controller.updateMarkDirty(groups);
-    }
+    const bool pauseChanged = state.isPaused != isPaused;
     state.isPaused = isPaused;
     state.speedIndex = speedIndex;
     state.isMoveDownward = isMoveDownward;
     state.pos = pos;
+    // The button redraws at once and reads the state, so the state comes first.
+    if (pauseChanged) {
+        static const QStringList groups{PrompterController::widgetIdTogglePauseButtonDirty};
+        _controller.updateMarkDirty(groups);
+    }
 }
 
 } // namespace kestrova

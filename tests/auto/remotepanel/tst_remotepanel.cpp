@@ -2,6 +2,8 @@
 #include "prompter/prompterfixture.h"
 
 #include "i18n/apptranslations.h"
+#include "input/testlog.h"
+#include "remote/remotemanagerservice.h"
 #include "prompter/remotebutton.h"
 #include "prompter/remotepanel.h"
 
@@ -14,11 +16,18 @@ Q_DECLARE_METATYPE(kestrova::PrompterActions)
 
 namespace {
 
+Options withMode(PrompterModes mode)
+{
+    Options options;
+    options.mode = mode;
+    return options;
+}
+
 // A prompter with a panel over it whose presses go straight to the controller, as on the screen.
 struct PanelFixture
 {
-    explicit PanelFixture(const QSize &size, bool alignEnd = false)
-        : prompter({linesContent({QStringLiteral("one"), QStringLiteral("two")})})
+    explicit PanelFixture(const QSize &size, bool alignEnd = false, PrompterModes mode = PrompterModes::standAlone)
+        : prompter({linesContent({QStringLiteral("one"), QStringLiteral("two")})}, withMode(mode))
     {
         prompter.start();
         panel = std::make_unique<RemotePanel>(
@@ -57,6 +66,14 @@ const QList<PrompterActions> panelActions{
     PrompterActions::skipUp,         PrompterActions::togglePause,      PrompterActions::toStart,
     PrompterActions::toEnd,          PrompterActions::previousScript,   PrompterActions::nextScript,
     PrompterActions::previousBookmark, PrompterActions::nextBookmark};
+
+// The pause button's label, symbol and colour for the pause flag.
+void verifyPauseFace(const RemoteButton *pause, bool paused)
+{
+    QCOMPARE(pause->glyph(), paused ? MaterialIcon::playArrow : MaterialIcon::pause);
+    QCOMPARE(pause->text(), paused ? QStringLiteral("Start") : QStringLiteral("Pause"));
+    QCOMPARE(pause->iconColor(), paused ? QColor(0x66, 0xBB, 0x6A) : QColor(0xEF, 0x53, 0x50));
+}
 
 // Centred to within the pixel that odd sizes leave over.
 bool centredOver(const QRect &inner, const QRect &outer)
@@ -120,9 +137,7 @@ private Q_SLOTS:
         RemoteButton *pause = fixture.panel->button(PrompterActions::togglePause);
         const auto verifyFace = [&](bool paused) {
             QCOMPARE(fixture.prompter.state().isPaused, paused);
-            QCOMPARE(pause->glyph(), paused ? MaterialIcon::playArrow : MaterialIcon::pause);
-            QCOMPARE(pause->text(), paused ? QStringLiteral("Start") : QStringLiteral("Pause"));
-            QCOMPARE(pause->iconColor(), paused ? QColor(0x66, 0xBB, 0x6A) : QColor(0xEF, 0x53, 0x50));
+            verifyPauseFace(pause, paused);
         };
         verifyFace(fixture.prompter.state().isPaused);
         const bool initiallyPaused = fixture.prompter.state().isPaused;
@@ -142,6 +157,26 @@ private Q_SLOTS:
         const QRect grid = fixture.panel->button(PrompterActions::scrollDown)->geometry().united(
             fixture.panel->button(PrompterActions::skipUp)->geometry());
         QVERIFY(centredOver(pause->geometry(), grid));
+    }
+
+    // On a controller the pause flag comes with the host's scroll values; the button shows each
+    // new value as it arrives, and a press alone (sent to the host) changes nothing here.
+    void pauseFaceFollowsTheHostOnAController()
+    {
+        TestLog log;
+        RemoteManagerService link(log.logger(), ProfileModes::main);
+        PanelFixture fixture(QSize(1920, 1080), false, PrompterModes::controller);
+        fixture.prompter.controller->attachRemoteRole(link);
+        RemoteButton *pause = fixture.panel->button(PrompterActions::togglePause);
+        const bool initiallyPaused = fixture.prompter.state().isPaused;
+        verifyPauseFace(pause, initiallyPaused);
+        fixture.clickSymbol(pause);
+        verifyPauseFace(pause, initiallyPaused);
+        for (const bool paused : {!initiallyPaused, initiallyPaused, !initiallyPaused}) {
+            link.clientTickValuesListener(paused, 0, false, 0.0);
+            QCOMPARE(fixture.prompter.state().isPaused, paused);
+            verifyPauseFace(pause, paused);
+        }
     }
 
     void layoutFollowsTheWindowShape_data()
