@@ -85,6 +85,8 @@ public:
     virtual QCoro::Task<DialogResult> showBottomSheet(BottomSheetRequest request) = 0;
     // Queued: each notice is shown for its full duration after the previous one.
     virtual void showSnackbar(QString message, MiscHelperSnackbarTypes type) = 0;
+    // Closes every dialog and sheet still open, the progress dialog too; each answers none.
+    virtual void closeDialogs() = 0;
 };
 
 } // namespace kestrova

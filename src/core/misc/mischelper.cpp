@@ -93,6 +93,12 @@ void MiscHelper::closeProgressDialog()
         installedPort()->closeProgressDialog();
 }
 
+void MiscHelper::closeDialogs()
+{
+    if (installedPort())
+        installedPort()->closeDialogs();
+}
+
 QCoro::Task<DialogResult> MiscHelper::showBottomSheet(BottomSheetRequest request)
 {
     if (!installedPort())

@@ -29,6 +29,8 @@ public:
     static void closeProgressDialog();
     static QCoro::Task<DialogResult> showBottomSheet(BottomSheetRequest request);
     static void showSnackbar(const QString &message, MiscHelperSnackbarTypes type = MiscHelperSnackbarTypes::info);
+    // Closes every dialog and sheet still open (a screen they belong to is going away).
+    static void closeDialogs();
 
     // Opens a link with the platform's handler (the browser); false when it cannot.
     static bool launchUrl(const QUrl &url);

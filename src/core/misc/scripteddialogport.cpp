@@ -85,6 +85,12 @@ void ScriptedDialogPort::closeProgressDialog()
     progressVisible = false;
 }
 
+void ScriptedDialogPort::closeDialogs()
+{
+    progressVisible = false;
+    ++dialogsClosed;
+}
+
 QCoro::Task<DialogResult> ScriptedDialogPort::showBottomSheet(BottomSheetRequest request)
 {
     shown.append({QStringLiteral("bottomSheet"), std::nullopt, request.content.text, {}, request.isDismissible});

@@ -44,6 +44,8 @@ public:
     QList<Shown> shown;
     QList<Snackbar> snackbars;
     bool progressVisible = false;
+    // How often every open dialog was closed at once.
+    int dialogsClosed = 0;
 
     QCoro::Task<DialogResult> showCustomDialog(CustomDialogRequest request) override;
     QCoro::Task<> showInfoDialog(QString message) override;
@@ -54,6 +56,7 @@ public:
     void closeProgressDialog() override;
     QCoro::Task<DialogResult> showBottomSheet(BottomSheetRequest request) override;
     void showSnackbar(QString message, MiscHelperSnackbarTypes type) override;
+    void closeDialogs() override;
 
 private:
     Answer nextAnswer();

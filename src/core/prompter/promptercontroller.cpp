@@ -1177,6 +1177,8 @@ void PrompterController::onClose()
     logPrompterDebug(QStringLiteral("PrompterController.onClose(): ") + QString::fromUtf8(enumName(_prompterMode))
              + QStringLiteral(" - calledFromInterface: ") + boolText(calledFromInterface));
     closing = true;
+    // Closed from the link or by a broken link, it takes the dialogs over it along.
+    MiscHelper::closeDialogs();
     if (_prompterMode != PrompterModes::host && !calledFromInterface)
         _prompterInterface->processInput(_getDefaultCloseCommand());
     if (mediaEventService && _prompterMode != PrompterModes::host) {

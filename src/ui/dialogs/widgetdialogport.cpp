@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace kestrova {
 
@@ -108,7 +109,19 @@ QCoro::Task<DialogResult> WidgetDialogPort::run(DialogOverlay *overlay)
 void WidgetDialogPort::present(DialogOverlay *overlay)
 {
     _top = overlay;
+    _open.removeAll(nullptr);
+    _open.append(overlay);
     overlay->open();
+}
+
+void WidgetDialogPort::closeDialogs()
+{
+    // Newest first, as the user would close them; each finish() wakes its awaiting caller later.
+    const QList<QPointer<DialogOverlay>> open = std::exchange(_open, {});
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        if (*it)
+            (*it)->finish(std::nullopt);
+    }
 }
 
 QCoro::Task<DialogResult> WidgetDialogPort::showCustomDialog(CustomDialogRequest request)

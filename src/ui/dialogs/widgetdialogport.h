@@ -2,6 +2,7 @@
 
 #include "misc/dialogport.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -35,6 +36,7 @@ public:
     void closeProgressDialog() override;
     QCoro::Task<DialogResult> showBottomSheet(BottomSheetRequest request) override;
     void showSnackbar(QString message, MiscHelperSnackbarTypes type) override;
+    void closeDialogs() override;
 
     // The overlay of the most recent dialog or sheet still open (for screenshots and tests).
     DialogOverlay *topOverlay() const;
@@ -48,6 +50,8 @@ private:
     SnackbarQueue *_snackbars;
     QPointer<DialogOverlay> _progress;
     QPointer<DialogOverlay> _top;
+    // Every dialog and sheet presented; finished ones are dropped as they go.
+    QList<QPointer<DialogOverlay>> _open;
 };
 
 } // namespace kestrova

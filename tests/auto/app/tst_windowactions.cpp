@@ -2,18 +2,24 @@
 #include "kestrovaprogramtest.h"
 
 #include "app/approutes.h"
+#include "app/asynchelper.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "app/windowactions.h"
+#include "dialogs/dialogoverlay.h"
+#include "dialogs/widgetdialogport.h"
 #include "document/universaldocument.h"
 #include "editor/editorcontroller.h"
 #include "editor/recoverystore.h"
 #include "files/filehelper.h"
 #include "files/scriptedfilepickerport.h"
 #include "i18n/apptranslations.h"
+#include "input/testlog.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
 
 #include <QAction>
 #include <QDir>
@@ -203,6 +209,34 @@ private Q_SLOTS:
         _dialogs->answers.append(ScriptedDialogPort::dismiss());
         QVERIFY(!_window->close());
         QTRY_COMPARE(_dialogs->shown.size(), 2);
+    }
+
+    // Leaving the prompter from the link takes the dialogs over it along; each answers none.
+    void leavingThePrompterClosesTheDialogsOverIt()
+    {
+        WidgetDialogPort port(QStringLiteral("Kestrova"), _window.get());
+        MiscHelper::setDialogPort(&port);
+        const auto restore = qScopeGuard([this] { MiscHelper::setDialogPort(_dialogs); });
+        QCoro::waitFor(editor().newDocument());
+        editor().startPrompter(editor().activeDocument());
+        QTRY_COMPARE(NavigationPort::instance().currentRoute(), AppRoutes::prompter);
+        ControllerRegistry::instance().find<PrompterController>(); // made as its screen makes it
+        std::optional<std::optional<bool>> answer;
+        const auto ask = [&answer]() -> QCoro::Task<> {
+            QCoro::Task<std::optional<bool>> question = MiscHelper::showConfirmDialog(QStringLiteral("Go on?"));
+            answer = co_await question;
+        };
+        AsyncHelper::detach(ask());
+        QPointer<DialogOverlay> dialog = port.topOverlay();
+        QVERIFY(dialog && dialog->isVisible());
+
+        TestLog log;
+        RemoteManagerService link(log.logger(), ProfileModes::main);
+        QVERIFY(link.closePrompterIfOpened());
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<bool>());
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(NavigationPort::instance().currentRoute(), AppRoutes::editor);
     }
 
     void aCleanDocumentClosesWithoutAsking()
