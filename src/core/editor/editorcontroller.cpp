@@ -336,35 +336,45 @@ QCoro::Task<> EditorController::startPrompterOnHost()
                                                                           int editorCursorOffset) {
         if (!wait || !wait->finish() || !self)
             return;
+        // The prompter opens over nothing else, once the closed overlays are gone.
+        MiscHelper::closeDialogs();
         if (!json) {
             showError(QStringLiteral("editorErrorHostDocumentNotOpened"));
             return;
         }
-        std::unique_ptr<UniversalDocument> document;
-        if (!self->_guardLoad([&] {
-                const QByteArray text = json->toUtf8();
-                document = std::make_unique<UniversalDocument>(
-                    UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
-            }))
-            return;
-        const AppSettings &settings = self->globalController().appSettings;
-        for (int i = 0; i < document->scriptCount(); ++i) {
-            Properties &properties = *document->script(i).properties();
-            if (settings.overridePrompterDisplay == true)
-                properties.setSectionPrompterDisplayValues(*settings.properties);
-            if (settings.overridePrompterControl == true) {
-                properties.setPrompterInitialSpeedIndex(settings.properties->prompterInitialSpeedIndex().value);
-                properties.setPrompterInitialScrollPaused(settings.properties->prompterInitialScrollPaused().value);
-            }
-        }
-        // Connected to the host, the prompter opens in the controller role.
-        self->startPrompter(document.get(), editorCursorOffset);
+        QTimer::singleShot(hostPrompterDelay, self, [self, json = *json, editorCursorOffset] {
+            self->_startPrompterOnHost(json, editorCursorOffset);
+        });
     };
     if (const RemoteError error = remote.clientSendDocumentRequest()) {
         wait->finish();
         MiscHelper::showSnackbar(*error, MiscHelperSnackbarTypes::error);
     }
     co_return;
+}
+
+void EditorController::_startPrompterOnHost(const QString &json, int editorCursorOffset)
+{
+    std::unique_ptr<UniversalDocument> document;
+    if (!_guardLoad([&] {
+            const QByteArray text = json.toUtf8();
+            // The host's own chain is kept: unless overridden, this device shows what the host shows.
+            document = std::make_unique<UniversalDocument>(
+                UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
+        }))
+        return;
+    const AppSettings &settings = globalController().appSettings;
+    for (int i = 0; i < document->scriptCount(); ++i) {
+        Properties &properties = *document->script(i).properties();
+        if (settings.overridePrompterDisplay == true)
+            properties.setSectionPrompterDisplayValues(*settings.properties);
+        if (settings.overridePrompterControl == true) {
+            properties.setPrompterInitialSpeedIndex(settings.properties->prompterInitialSpeedIndex().value);
+            properties.setPrompterInitialScrollPaused(settings.properties->prompterInitialScrollPaused().value);
+        }
+    }
+    // Connected to the host, the prompter opens in the controller role.
+    startPrompter(document.get(), editorCursorOffset);
 }
 
 QCoro::Task<std::optional<QString>> EditorController::openDocumentFromRemote(Json payload)

@@ -3,6 +3,7 @@
 #include "remote/remotefixture.h"
 
 #include "app/approutes.h"
+#include "app/navigationport.h"
 #include "document/universaldocument.h"
 #include "editor/editorbinding.h"
 #include "editor/editorcontroller.h"
@@ -59,7 +60,9 @@ private Q_SLOTS:
     void cleanup()
     {
         _controller.reset();
+        _device->disconnectClient();
         _device->deactivateServer();
+        NavigationPort::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -125,6 +128,32 @@ private Q_SLOTS:
             QTest::qWait(quietWait);
             QCOMPARE(fileContent(controllersFile), sent);
         }
+    }
+
+    // Starting the prompter on the host's document: when the answer comes the progress dialog and
+    // every other overlay close first, and the prompter opens only after the pause.
+    void thePrompterOnTheHostOpensOverNothingAfterThePause()
+    {
+        _controller = _fixture->makeService(ProfileModes::main); // here the other device is the host
+        auto port = std::make_unique<FakeEditorPort>();
+        UniversalDocument document = UniversalDocument::empty(Properties::settingsDefaults());
+        document.addScript(QStringLiteral("[{\"insert\":\"On the host\\n\"}]"));
+        document.setActiveScriptIndex(0);
+        port->document = {dumpJsonQ(document.toJson()), 0};
+        document.close();
+        _controller->setEditorPort(std::move(port));
+        QCOMPARE(RemoteFixture::connect(*_device, RemoteFixture::activate(*_controller)), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(_device->clientConnected(), linkTimeout);
+        _fixture->dialogs.dialogsClosed = 0;
+
+        run(editor().startPrompterOnHost());
+        QVERIFY(_fixture->dialogs.progressVisible);
+        QTRY_COMPARE_WITH_TIMEOUT(_fixture->dialogs.dialogsClosed, 1, linkTimeout);
+        QVERIFY(!_fixture->dialogs.progressVisible);
+        QTest::qWait(int(EditorController::hostPrompterDelay.count()) / 2);
+        QVERIFY(NavigationPort::instance().currentRoute() != AppRoutes::prompter);
+        QTRY_COMPARE(NavigationPort::instance().currentRoute(), AppRoutes::prompter);
+        QVERIFY(NavigationPort::instance().arguments().value("universalDocument").toString().contains("On the host"));
     }
 };
 
