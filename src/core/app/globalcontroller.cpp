@@ -277,7 +277,10 @@ QCoro::Task<bool> GlobalController::startupCheck(Json facts, QString profileMode
     const QString notifyType = text("notifyType");
     const QString message = text("notifyMessage");
     const QString link = text("notifyLink");
+    // A notice may come without a link (null or absent): then there is nothing to open.
     const auto openLink = [&link] {
+        if (link.isEmpty())
+            return;
         if (!MiscHelper::launchUrl(QUrl(link)))
             MiscHelper::showSnackbar(QStringLiteral("Unable to launch URL: ") + link, MiscHelperSnackbarTypes::error);
     };

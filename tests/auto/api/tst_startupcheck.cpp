@@ -11,6 +11,8 @@
 
 using namespace kestrova;
 
+Q_DECLARE_METATYPE(kestrova::Json)
+
 class TestStartupCheck : public QObject
 {
     Q_OBJECT
@@ -31,11 +33,11 @@ class TestStartupCheck : public QObject
         return QCoro::waitFor(global().startupCheck({{"deviceInfoPlatform", "linux"}}, QStringLiteral("main"), progress));
     }
 
-    static QByteArray notice(const QByteArray &type)
+    static QByteArray notice(const QByteArray &type, const Json &link = "https://example.invalid/get")
     {
-        const Json reply = {{"notifyType", type.toStdString()},
-                            {"notifyMessage", "Please update"},
-                            {"notifyLink", "https://example.invalid/get"}};
+        Json reply = {{"notifyType", type.toStdString()}, {"notifyMessage", "Please update"}};
+        if (!link.is_discarded())
+            reply["notifyLink"] = link;
         return LocalHttpServer::response(200, QByteArray::fromStdString(dumpJson(reply)));
     }
 
@@ -111,9 +113,24 @@ private Q_SLOTS:
         QVERIFY(_progress.isEmpty());
     }
 
+    // A notice without a link opens nothing and shows no launch error over the splash.
+    void blockStopsStartupOnTheSplash_data()
+    {
+        QTest::addColumn<Json>("link");
+        QTest::addColumn<QList<QUrl>>("launched");
+        QTest::newRow("with a link") << Json("https://example.invalid/get")
+                                     << QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/get"))};
+        QTest::newRow("link null") << Json(nullptr) << QList<QUrl>();
+        QTest::newRow("link empty") << Json("") << QList<QUrl>();
+        QTest::newRow("no link") << Json(Json::value_t::discarded) << QList<QUrl>();
+    }
+
     void blockStopsStartupOnTheSplash()
     {
-        LocalHttpServer server([](const LocalHttpServer::Request &) { return notice("block"); });
+        QFETCH(Json, link);
+        QFETCH(QList<QUrl>, launched);
+        _launchWorks = false;
+        LocalHttpServer server([&link](const LocalHttpServer::Request &) { return notice("block", link); });
         GlobalController::appProfile().apiUrl = server.baseUrl();
         const GlobalController::Progress progress = [this](const QString &text, bool spinner) {
             _progress.append({text, spinner});
@@ -121,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(global().initialize(progress)));
         QCOMPARE(_dialogs->shown.size(), 1);
         QCOMPARE(_dialogs->shown.first().kind, QStringLiteral("info"));
-        QCOMPARE(_launched, QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/get"))});
+        QCOMPARE(_launched, launched);
+        QCOMPARE(_dialogs->snackbars.size(), launched.size());
         QCOMPARE(_progress.last(), std::make_pair(QStringLiteral("Please update (Application is now terminated)"), false));
         // Nothing after the check runs.
         for (const auto &[text, spinner] : _progress)
