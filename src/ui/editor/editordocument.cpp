@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTimer>
@@ -116,6 +117,7 @@ EditorDocument::EditorDocument(int scriptIndex, EditorController &controller, Un
             &EditorDocument::scheduleBookmarkLayout);
     connect(_editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, &EditorDocument::scheduleBookmarkLayout);
 
+    addShortcuts();
     controller.registerEditorDocumentController(scriptIndex, _richTextController);
     // Every whole-screen redraw restyles the page (a display property may have changed).
     controller.watch(this, [this] { applyProperties(); });
@@ -157,6 +159,10 @@ QWidget *EditorDocument::buildToolbar()
 
     _bookmarkButton = new BookmarkMenuButton(iconColor, _toolbar);
     _bookmarkButton->setObjectName(QStringLiteral("bookmarks"));
+    _bookmarkButton->setFocusPolicy(Qt::NoFocus);
+    _bookmarkButton->setToolTip(_bookmarkButton->toolTip() + QStringLiteral(" (")
+                                + AppTranslations::tr("editorBookmarkAdd") + QStringLiteral(": ")
+                                + addBookmarkKeys().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     connect(_bookmarkButton, &BookmarkMenuButton::selected, this, &EditorDocument::onBookmarkMenu);
     _toolbar->addWidget(_bookmarkButton);
     auto *find =
@@ -219,6 +225,30 @@ QWidget *EditorDocument::buildToolbar()
     connect(_editor, &QTextEdit::cursorPositionChanged, this, &EditorDocument::updateFormatButtons);
     updateFormatButtons();
     return _toolbarCard;
+}
+
+void EditorDocument::addShortcuts()
+{
+    // Active while the script's text has the keyboard; a toolbar toggle and its key are one.
+    auto add = [this](const QKeySequence &keys, auto slot) {
+        auto *shortcut = new QShortcut(keys, _editor);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    for (const auto &[key, name] : {std::pair{Qt::Key_B, "bold"}, {Qt::Key_I, "italic"}, {Qt::Key_U, "underline"}}) {
+        const QString button = QString::fromLatin1(name);
+        add(QKeySequence(Qt::CTRL | key), [this, button] { toolButton(button)->click(); });
+    }
+    // Ctrl+Y redoes too where the platform's redo is another key.
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (!QKeySequence::keyBindings(QKeySequence::Redo).contains(ctrlY))
+        add(ctrlY, [this] { _editor->redo(); });
+    add(addBookmarkKeys(), [this] { AsyncHelper::detach(addBookmark()); });
+}
+
+QKeySequence EditorDocument::addBookmarkKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
 }
 
 QToolButton *EditorDocument::addToolButton(const QString &name, int glyph, const QString &tooltip)

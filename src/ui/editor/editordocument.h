@@ -3,6 +3,7 @@
 #include "command/keyboardinputcommand.h"
 
 #include <QCoro/QCoroTask>
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,8 @@ public:
 
     static constexpr int jumpDurationMs = 500;
     static constexpr int toolbarIconSize = 18;
+    // Opens the bookmark dialog from the keyboard (Ctrl+B is bold).
+    static QKeySequence addBookmarkKeys();
 
     // The rebuild group of the bookmark menu of the script at `scriptIndex`.
     static QString bookmarkGroup(int scriptIndex);
@@ -89,6 +92,7 @@ protected:
 
 private:
     QWidget *buildToolbar();
+    void addShortcuts();
     QToolButton *addToolButton(const QString &name, int glyph, const QString &tooltip);
     void updateFormatButtons();
     void scheduleBookmarkLayout();

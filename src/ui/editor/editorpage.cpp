@@ -3,13 +3,16 @@
 #include "app/asynchelper.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "dialogs/dialogoverlay.h"
 #include "editor/documenttitle.h"
 #include "editor/editorcontroller.h"
 #include "editor/editordevelopermenu.h"
+#include "editor/editordocument.h"
 #include "editor/editormenu.h"
 #include "editor/editorscriptcontent.h"
 #include "editor/propertiessheet.h"
 #include "editor/scripttabbar.h"
+#include "editor/scripttextedit.h"
 #include "i18n/apptranslations.h"
 #include "remote/remotemanagerservice.h"
 #include "shell/appscaffold.h"
@@ -17,10 +20,15 @@
 #include "widgets/materialicon.h"
 #include "widgets/transparentscrollarea.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,6 +92,46 @@ void EditorPage::resizeEvent(QResizeEvent *event)
         rebuild();
 }
 
+void EditorPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    scheduleFocus();
+}
+
+void EditorPage::scheduleFocus()
+{
+    // After the event that redrew: the pressed control and the old body are gone by then.
+    QTimer::singleShot(0, this, &EditorPage::restoreFocus);
+}
+
+void EditorPage::restoreFocus()
+{
+    if (!isVisible() || !_controller)
+        return;
+    for (DialogOverlay *overlay : window()->findChildren<DialogOverlay *>()) {
+        if (overlay->isVisible() && !overlay->isFinished()) {
+            // The dialog keeps the keyboard; the script gets it back when the dialog closes.
+            connect(overlay, &DialogOverlay::finished, this, &EditorPage::scheduleFocus, Qt::UniqueConnection);
+            return;
+        }
+    }
+    QWidget *focused = QApplication::focusWidget();
+    const bool field = qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+                       || qobject_cast<QAbstractSpinBox *>(focused) || qobject_cast<QComboBox *>(focused);
+    const bool typingElsewhere = field && !qobject_cast<ScriptTextEdit *>(focused);
+    if (typingElsewhere || (focused && focused->window() != window()))
+        return;
+    if (EditorDocument *page = _scriptContent ? _scriptContent->currentDocument() : nullptr) {
+        if (page->editor()->isVisible())
+            page->editor()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!focused || !isAncestorOf(focused)) {
+        if (auto *first = findChild<QPushButton *>(QStringLiteral("editorCreate")))
+            first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void EditorPage::act(std::function<QCoro::Task<>(EditorController &)> operation)
 {
     QTimer::singleShot(0, this, [this, operation = std::move(operation)] {
@@ -111,6 +159,7 @@ void EditorPage::rebuild()
         _scaffold->setActions({});
     }
     _scaffold->setBody(buildBody());
+    scheduleFocus();
 }
 
 QWidget *EditorPage::buildBody()
@@ -182,6 +231,7 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
         connect(closeButton, &QPushButton::clicked, this, [this, close] { act(close); });
         connect(saveButton, &QPushButton::clicked, this, [this, save] { act(save); });
         auto *menu = new QToolButton;
+        menu->setFocusPolicy(Qt::TabFocus);
         menu->setIcon(MaterialIcon::icon(MaterialIcon::moreHoriz, 24, AppThemes::getPrimaryTextColor(theme)));
         menu->setIconSize(QSize(24, 24));
         menu->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 4px; padding: 4px; }"
@@ -191,6 +241,14 @@ QList<QWidget *> EditorPage::buildActions(bool wide)
         _documentMenuButton = menu;
     } else {
         auto *closeButton = iconButton(MaterialIcon::close, AppTranslations::tr("editorCloseTooltip"), nullptr);
+        // Labelled: next to the window's own close button an icon alone would read as that one.
+        closeButton->setText(AppTranslations::tr("editorClose"));
+        closeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        closeButton->setMinimumSize(narrowActionSize, narrowActionSize);
+        closeButton->setMaximumWidth(QWIDGETSIZE_MAX);
+        closeButton->setStyleSheet(closeButton->styleSheet()
+                                   + QStringLiteral("QToolButton { color: %1; }")
+                                         .arg(AppThemes::getPrimaryTextColor(_global.themeData()).name()));
         auto *saveButton = iconButton(MaterialIcon::check, AppTranslations::tr("editorSaveTooltip"), nullptr);
         closeButton->setObjectName(QStringLiteral("close"));
         saveButton->setObjectName(QStringLiteral("save"));
@@ -219,8 +277,7 @@ EditorMenu *EditorPage::buildDocumentMenu(QWidget *button, bool wide)
     };
     item(MaterialIcon::add, "editorCreate", [](EditorController &c) { return c.newDocument(); }, true);
     item(MaterialIcon::folderOpen, "editorOpen", [](EditorController &c) { return c.openDocument(); }, true);
-    // This device never holds a connection to a host yet.
-    item(MaterialIcon::fileDownloadOff, "editorOpenHost", [](EditorController &c) { return c.openHostDocument(); }, true);
+    item(openHostIcon(), "editorOpenHost", [](EditorController &c) { return c.openHostDocument(); }, true);
     menu->addSeparator();
     item(MaterialIcon::saveAs, "editorSaveAs", [](EditorController &c) { return c.saveAsDocument(); }, false);
     item(MaterialIcon::save, "editorExportAsTXT", [](EditorController &c) { return c.exportDocument(QStringLiteral("txt")); }, false);
@@ -236,6 +293,15 @@ EditorMenu *EditorPage::buildDocumentMenu(QWidget *button, bool wide)
     if (_global.developerMode)
         EditorDeveloperMenu::addItems(*menu, *_controller);
     return menu;
+}
+
+MaterialIcon::Glyph EditorPage::openHostIcon()
+{
+    // The page redraws when the connection changes.
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    const bool connected =
+        registry.isRegistered<RemoteManagerService>() && registry.find<RemoteManagerService>().clientConnected();
+    return connected ? MaterialIcon::fileDownload : MaterialIcon::fileDownloadOff;
 }
 
 QWidget *EditorPage::buildScriptBar()
@@ -318,10 +384,13 @@ QPushButton *EditorPage::raisedButton(int glyph, const QString &text, const QStr
     auto *button = new QPushButton(MaterialIcon::icon(MaterialIcon::Glyph(glyph), 20, foreground), text, parent);
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab; a click leaves the keyboard in the script.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                                          " padding: 8px 16px; font-weight: 500; }"
                                          "QPushButton:hover { background: %3; }"
-                                         "QPushButton:pressed { background: %4; }")
+                                         "QPushButton:pressed { background: %4; }"
+                                         "QPushButton:focus { border: 2px solid %2; padding: 6px 14px; }")
                               .arg(theme.primary.name(), foreground.name(), theme.primary.lighter(110).name(),
                                    theme.primary.darker(115).name()));
     return button;
@@ -348,7 +417,7 @@ QWidget *EditorPage::buildStartBody()
                             {{MaterialIcon::add, "editorCreate", [](EditorController &c) { return c.newDocument(); }},
                              {MaterialIcon::folderOpen, "editorOpen",
                               [](EditorController &c) { return c.openDocument(); }},
-                             {MaterialIcon::fileDownloadOff, "editorOpenHost",
+                             {openHostIcon(), "editorOpenHost",
                               [](EditorController &c) { return c.openHostDocument(); }},
                              {MaterialIcon::autoFixHigh, "editorLoadDemo",
                               [](EditorController &c) { return c.loadDemoDocument(); }}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "profile/appprofile.h"
+#include "widgets/materialicon.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -46,9 +47,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
+    // After a redraw or a return to this screen the keyboard goes back to the script's text
+    // (the start buttons without a document), unless a text field has it or a dialog is up.
+    void scheduleFocus();
+    void restoreFocus();
     QWidget *buildBody();
     QWidget *buildDocumentBar();
     QList<QWidget *> buildActions(bool wide);
@@ -67,6 +73,8 @@ private:
     // A large icon above a column of raised buttons of equal width.
     QWidget *buildButtonsBody(int icon, const QList<BodyButton> &entries);
     QWidget *buildNoScriptsBody();
+    // Download while this device is connected to a host, crossed out otherwise.
+    static MaterialIcon::Glyph openHostIcon();
     QWidget *largeIcon(int glyph, QWidget *parent) const;
     QPushButton *raisedButton(int glyph, const QString &text, const QString &tooltip, QWidget *parent) const;
     QToolButton *iconButton(int glyph, const QString &tooltip, QWidget *parent) const;

@@ -11,6 +11,7 @@
 #include "i18n/apptranslations.h"
 #include "widgets/slidepanel.h"
 #include "widgets/slidepanelbutton.h"
+#include "widgets/slidepanelgrabber.h"
 
 #include <QShortcut>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@ EditorScriptContent::EditorScriptContent(EditorController &controller, QWidget *
     _documents.resize(count);
     _findReplacePanel = buildFindReplacePanel();
     _scriptActionsPanel = buildScriptActionsPanel();
+    _scriptActionsPanel->installEventFilter(this);
     if (_tabs) {
         connect(_tabs, &ScriptTabController::indexChanged, this, &EditorScriptContent::showTab);
         showTab(_tabs->index());
@@ -125,9 +127,28 @@ SlidePanel *EditorScriptContent::buildScriptActionsPanel()
 void EditorScriptContent::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    _pages->setGeometry(rect());
+    _panelRoom = -1;
+    layoutPages();
     _findReplacePanel->raise();
     _scriptActionsPanel->raise();
+}
+
+bool EditorScriptContent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scriptActionsPanel && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        layoutPages();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorScriptContent::layoutPages()
+{
+    // Decided by where the panel is going, not by each step of its slide: the text reflows once.
+    const bool open = _scriptActionsPanel->animationValue() < 0.5;
+    const int room = open ? _scriptActionsPanel->width() : _scriptActionsPanel->grabber()->width();
+    if (room == _panelRoom)
+        return;
+    _panelRoom = room;
+    _pages->setGeometry(0, 0, std::max(0, width() - room), height());
 }
 
 } // namespace kestrova

@@ -38,9 +38,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showTab(int index);
+    // The pages end where the script-actions panel begins (its grabber alone while it is
+    // closed), so the panel never covers line ends or the scroll bar.
+    void layoutPages();
     SlidePanel *buildFindReplacePanel();
     SlidePanel *buildScriptActionsPanel();
 
@@ -51,6 +55,7 @@ private:
     FindReplacePanel *_findReplaceForm = nullptr;
     SlidePanel *_findReplacePanel;
     SlidePanel *_scriptActionsPanel;
+    int _panelRoom = -1;
 };
 
 } // namespace kestrova

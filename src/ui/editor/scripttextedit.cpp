@@ -2,9 +2,24 @@
 
 #include "editor/richtextcontroller.h"
 
+#include <QAbstractUndoItem>
+#include <QKeyEvent>
 #include <QMimeData>
 
 namespace kestrova {
+
+namespace {
+
+// Does nothing when undone or redone; put first into an edit block with the next typed
+// character, it keeps the document from merging that character into the step before.
+class UndoStepMark : public QAbstractUndoItem
+{
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
+} // namespace
 
 ScriptTextEdit::ScriptTextEdit(RichTextController &controller, QWidget *parent)
     : QTextEdit(parent),
@@ -53,6 +68,34 @@ void ScriptTextEdit::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
     Q_EMIT focusChanged(false);
+}
+
+void ScriptTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool typing = text.size() == 1 && text.at(0).isPrint()
+                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                        && !isReadOnly();
+    if (!typing) {
+        QTextEdit::keyPressEvent(event);
+        _typedUpTo = -1;
+        return;
+    }
+    const QChar typed = text.at(0);
+    QTextCursor cursor = textCursor();
+    const bool newStep = cursor.hasSelection() || cursor.position() != _typedUpTo
+                         || _sinceTyped.elapsed() >= undoPauseMs || (!typed.isSpace() && _lastTyped.isSpace());
+    if (newStep) {
+        cursor.beginEditBlock();
+        document()->appendUndoItem(new UndoStepMark);
+        QTextEdit::keyPressEvent(event);
+        cursor.endEditBlock();
+    } else {
+        QTextEdit::keyPressEvent(event);
+    }
+    _typedUpTo = textCursor().position();
+    _lastTyped = typed;
+    _sinceTyped.start();
 }
 
 bool ScriptTextEdit::canInsertFromMimeData(const QMimeData *source) const

@@ -46,6 +46,10 @@ ToolbarScrollRow::ToolbarScrollRow(QWidget *parent)
       _right(new QToolButton(this))
 {
     setFixedHeight(rowHeight);
+    // A click on a toolbar button must leave the focus in the script: a click on a control
+    // that takes no focus hands it to the nearest ancestor that does, and a scroll area does.
+    setFocusPolicy(Qt::NoFocus);
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _itemLayout->setContentsMargins(4, 0, 4, 0);
     _itemLayout->setSpacing(0);
     _itemLayout->setSizeConstraint(QLayout::SetFixedSize);

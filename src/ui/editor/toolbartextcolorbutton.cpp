@@ -27,6 +27,7 @@ ToolbarTextColorButton::ToolbarTextColorButton(QTextEdit *editor, const AppTheme
 {
     setFixedSize(side, side);
     setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(editor, &QTextEdit::currentCharFormatChanged, this, &ToolbarTextColorButton::recompute);
     connect(editor, &QTextEdit::cursorPositionChanged, this, &ToolbarTextColorButton::recompute);
@@ -84,14 +85,14 @@ QCoro::Task<> ToolbarTextColorButton::pickColor()
     const QPointer<ToolbarTextColorButton> self(this);
     const QScreen *screen = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(800, 600);
-    const QColor canvas = _theme.palette.color(QPalette::Window);
+    const QColor card = _theme.palette.color(QPalette::Base);
     CustomDialogRequest request;
     request.title = QStringLiteral("Select Color");
-    request.content.build = [available, canvas](QWidget *parent, const DialogClose &close) {
+    request.content.build = [available, card](QWidget *parent, const DialogClose &close) {
         auto *picker = new MaterialColorPicker(Qt::transparent,
                                                [close](const QColor &color) { close(QVariant(color)); },
                                                available, parent);
-        picker->setCardColor(canvas);
+        picker->setCardColor(card);
         return picker;
     };
     QCoro::Task<DialogResult> shown = MiscHelper::showCustomDialog(std::move(request));

@@ -29,6 +29,7 @@
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -184,6 +185,72 @@ private Q_SLOTS:
                                 R"({"insert":" World"},{"insert":"\n","attributes":{"align":"center"}}])"));
         page.toolButton(QStringLiteral("bold"))->click();
         QVERIFY(!contentText(script()).contains(QStringLiteral("bold")));
+    }
+
+    // A click on a toolbar button leaves the keyboard in the text, so the format is typed next.
+    void toolbarClickKeepsTheKeyboardInTheText_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("bold") << QStringLiteral("bold") << QStringLiteral("bold");
+        QTest::newRow("italic") << QStringLiteral("italic") << QStringLiteral("italic");
+        QTest::newRow("underline") << QStringLiteral("underline") << QStringLiteral("underline");
+    }
+    void toolbarClickKeepsTheKeyboardInTheText()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, attribute);
+        EditorDocument &page = showPage(QStringLiteral("Hello"));
+        page.richTextController()->moveCursorToPosition(5);
+        QTRY_VERIFY(page.editor()->hasFocus());
+        QTest::mouseClick(page.toolButton(button), Qt::LeftButton);
+        QVERIFY(page.editor()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" you"));
+        QCOMPARE(contentText(script()),
+                 QStringLiteral(R"([{"insert":"Hello"},{"insert":" you","attributes":{"%1":true}},{"insert":"\n"}])")
+                     .arg(attribute));
+    }
+
+    // Ctrl+B, Ctrl+I and Ctrl+U are the toolbar's toggles; Ctrl+Y redoes like the platform's redo.
+    void formatKeysToggleLikeTheToolbar()
+    {
+        EditorDocument &page = showPage(QStringLiteral("Hi"));
+        page.richTextController()->moveCursorToPosition(2);
+        QTest::keyClick(page.editor(), Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(page.editor(), Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(page.editor(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(page.toolButton(QStringLiteral("bold"))->isChecked());
+        QTest::keyClicks(page.editor(), QStringLiteral("!"));
+        QCOMPARE(contentText(script()),
+                 QStringLiteral(R"([{"insert":"Hi"},{"insert":"!","attributes":)"
+                                R"({"bold":true,"italic":true,"underline":true}},{"insert":"\n"}])"));
+        QTest::keyClick(page.editor(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!page.toolButton(QStringLiteral("bold"))->isChecked());
+        page.editor()->undo();
+        QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Hi"));
+        QTest::keyClick(page.editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Hi!"));
+    }
+
+    // Typing is undone a word at a time, and a pause starts a step of its own.
+    void undoStepsAreWords()
+    {
+        EditorDocument &page = showPage(QStringLiteral("Go"));
+        page.richTextController()->moveCursorToPosition(2);
+        QTest::keyClicks(page.editor(), QStringLiteral(" one two"));
+        QTest::keyClick(page.editor(), Qt::Key_Return);
+        QTest::keyClicks(page.editor(), QStringLiteral("three"));
+        QTest::qWait(ScriptTextEdit::undoPauseMs + 100);
+        QTest::keyClicks(page.editor(), QStringLiteral("four"));
+        // The registered cursor follows the typing (a bookmark goes where the cursor is).
+        QCOMPARE(page.richTextController()->baseOffset(), page.editor()->textCursor().position());
+        const QStringList steps{QStringLiteral("Go one two\nthree"), QStringLiteral("Go one two\n"),
+                                QStringLiteral("Go one two"), QStringLiteral("Go one "), QStringLiteral("Go "),
+                                QStringLiteral("Go")};
+        for (const QString &expected : steps) {
+            QTest::keyClick(page.editor(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(page.editor()->toPlainText(), expected);
+        }
     }
 
     void clearFormattingKeepsBookmarks()
@@ -386,6 +453,78 @@ private Q_SLOTS:
         QCOMPARE(result->first, QStringLiteral(" ")); // a label of spaces is taken as typed
         QCOMPARE(result->second, std::optional<KeyboardInputCommand>(f3));
         MiscHelper::setDialogPort(_dialogs);
+    }
+
+    // The bookmark dialog from the keyboard alone: the label has the keyboard, Tab reaches the
+    // shortcut field, which records a key and lets Return confirm; Escape cancels; Return and
+    // Escape themselves are recorded only through the record button.
+    void bookmarkDialogByKeyboardAlone_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Return confirms") << true;
+        QTest::newRow("Escape cancels") << false;
+    }
+    void bookmarkDialogByKeyboardAlone()
+    {
+        QFETCH(bool, confirm);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WidgetDialogPort port(QStringLiteral("Kestrova"), &window);
+        MiscHelper::setDialogPort(&port);
+        auto task = BookmarkDialog::showInputBookmark({}, QStringLiteral("Add Bookmark"));
+        auto *form = port.topOverlay()->findChild<BookmarkDialog *>();
+        QVERIFY(form);
+        QTRY_COMPARE(QApplication::focusWidget(), form->labelField());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Intro"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        KeyboardShortcutField *field = form->shortcutField();
+        QCOMPARE(QApplication::focusWidget(), field->shortcutController());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+        QCOMPARE(field->shortcutController()->text(), QStringLiteral("3"));
+        // Tab and Shift+Tab move on without an error.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != field->shortcutController());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field->shortcutController());
+        QVERIFY(field->errorText().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), confirm ? Qt::Key_Return : Qt::Key_Escape);
+        const auto result = QCoro::waitFor(task);
+        QCOMPARE(result.has_value(), confirm);
+        if (confirm) {
+            QCOMPARE(result->first, QStringLiteral("Intro"));
+            QCOMPARE(result->second->getKeyLabel(), QStringLiteral("3"));
+        }
+        MiscHelper::setDialogPort(_dialogs);
+    }
+
+    // The record button takes the next key whatever it is, Return included.
+    void recordButtonTakesReturn()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        std::optional<KeyboardInputCommand> reported;
+        KeyboardShortcutField::Options options;
+        options.allowNavigationKeys = true;
+        auto *field = new KeyboardShortcutField(
+            options, [&reported](const std::optional<KeyboardInputCommand> &key) { reported = key; }, &window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *record = field->findChild<QToolButton *>(QStringLiteral("recordNextKey"));
+        QVERIFY(record);
+        record->click();
+        QVERIFY(field->isRecordingNextKey());
+        QCOMPARE(QApplication::focusWidget(), field->shortcutController());
+        QTest::keyClick(field->shortcutController(), Qt::Key_Return);
+        QVERIFY(reported);
+        QCOMPARE(reported->logicalKeyId(), LogicalKeys::enter);
+        QVERIFY(!field->isRecordingNextKey());
+        // Not recording, Escape passes on to whoever holds the field.
+        QTest::keyClick(field->shortcutController(), Qt::Key_Escape);
+        QCOMPARE(reported->logicalKeyId(), LogicalKeys::enter);
     }
 };
 
