@@ -5,7 +5,13 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,12 +80,14 @@ CustomDialog::CustomDialog(QWidget *host, const CustomDialogRequest &request, co
             connect(button, &QPushButton::clicked, this, std::move(onClick));
             row->addWidget(button);
             _buttons << button;
+            return button;
         };
         for (const DialogAction &action : request.customActions)
             addButton(action.label, [run = action.action, close] { run(close); });
         if (request.textCancel)
-            addButton(*request.textCancel, [close] { close(std::nullopt); });
-        addButton(labels.last(), [run = request.onConfirm, close] { run(close); });
+            _cancel = addButton(*request.textCancel, [close] { close(std::nullopt); });
+        _default = addButton(labels.last(), [run = request.onConfirm, close] { run(close); });
+        _default->setDefault(true);
         column->addLayout(row);
     } else {
         column->addSpacing(8);
@@ -96,6 +104,44 @@ bool CustomDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == _content && event->type() == QEvent::LayoutRequest)
         layoutCard();
     return DialogOverlay::eventFilter(watched, event);
+}
+
+void CustomDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Text fields let Return through to here; a focused button is the one meant.
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QPushButton *button = focused && _buttons.contains(focused) ? focused : _default;
+        if (button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        if (_cancel) {
+            _cancel->click();
+        } else if (barrierDismissible()) {
+            finish(std::nullopt);
+        } else if (_escapeConfirms && _default) {
+            _default->click();
+        }
+        event->accept();
+        return;
+    }
+    DialogOverlay::keyPressEvent(event);
+}
+
+QWidget *CustomDialog::initialFocus() const
+{
+    for (QWidget *widget : _content->findChildren<QWidget *>()) {
+        const bool field = qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+                           || qobject_cast<QComboBox *>(widget)
+                           || (qobject_cast<QTextEdit *>(widget) && !static_cast<QTextEdit *>(widget)->isReadOnly());
+        if (field && widget->isEnabled() && widget->isVisibleTo(_content) && (widget->focusPolicy() & Qt::TabFocus))
+            return widget;
+    }
+    return _default ? static_cast<QWidget *>(_default) : nullptr;
 }
 
 QRect CustomDialog::cardGeometry() const

@@ -31,7 +31,8 @@ void DialogOverlay::open()
     layoutCard();
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
+    QWidget *first = initialFocus();
+    (first ? first : this)->setFocus(Qt::PopupFocusReason);
 }
 
 void DialogOverlay::finish(const DialogResult &result)

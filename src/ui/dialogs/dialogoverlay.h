@@ -38,6 +38,8 @@ protected:
     // Where the card sits; presses outside it reach the barrier.
     virtual QRect cardGeometry() const = 0;
     virtual void layoutCard() = 0;
+    // Takes the keyboard when the layer opens; none: the layer itself.
+    virtual QWidget *initialFocus() const { return nullptr; }
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -138,7 +138,13 @@ QCoro::Task<> WidgetDialogPort::showInfoDialog(QString message)
     request.content = DialogContent::plain(message);
     request.onConfirm = [](const DialogClose &close) { close(std::nullopt); };
     request.barrierDismissible = false;
-    co_await showCustomDialog(std::move(request));
+    QWidget *window = host();
+    if (!window)
+        co_return;
+    auto *dialog = new CustomDialog(window, request, _appTitle);
+    // Its one button only closes it: Escape does the same.
+    dialog->setEscapeConfirms(true);
+    co_await run(dialog);
 }
 
 QCoro::Task<std::optional<bool>> WidgetDialogPort::showConfirmDialog(QString message, std::optional<QString> title)

@@ -35,6 +35,8 @@ bool CustomShortcutManager::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget != _scope && !_scope->isAncestorOf(widget))
         return false;
+    if (_passes && _passes(*static_cast<QKeyEvent *>(event)))
+        return false;
     if (type == QEvent::ShortcutOverride) {
         // Accepting the override makes the key arrive as a key press instead of a shortcut.
         event->accept();

@@ -30,6 +30,9 @@ public:
     CustomShortcutManager(QWidget *scope, Callback callback);
     ~CustomShortcutManager() override;
 
+    // Keys for which `passes` answers true travel on as usual (focus moves, dialog keys).
+    void setPassThrough(std::function<bool(const QKeyEvent &event)> passes) { _passes = std::move(passes); }
+
     // True for every key event (key-up included); calls the callback for key-downs.
     bool handleKeypress(QWidget *context, QKeyEvent *event);
 
@@ -39,6 +42,7 @@ protected:
 private:
     QPointer<QWidget> _scope;
     Callback _callback;
+    std::function<bool(const QKeyEvent &event)> _passes;
 };
 
 } // namespace kestrova

@@ -8,9 +8,12 @@
 #include "widgets/materialicon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -42,7 +45,10 @@ KeyboardShortcutField::KeyboardShortcutField(Options options, OnChanged onChange
     auto *label = new QLabel(_options.label, this);
     label->setBuddy(_shortcutController);
     layout->addWidget(label);
-    layout->addWidget(_shortcutController);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(_shortcutController, 1);
+    layout->addLayout(row);
     layout->addWidget(_helperLabel);
 
     _shortcutController->setAlignment(Qt::AlignCenter);
@@ -59,12 +65,28 @@ KeyboardShortcutField::KeyboardShortcutField(Options options, OnChanged onChange
         _formatter = std::make_unique<SoftKeyboardFormatter>([this](const KeyboardInputCommand &key) { return processKey(key); });
         connect(_shortcutController, &QLineEdit::textEdited, this, &KeyboardShortcutField::onTextEdited);
     } else {
-        // Keys never edit the text: the scope takes every key event of the field.
+        // Keys never edit the text: the scope takes the key events of the field.
         _shortcutController->setReadOnly(true);
-        new CustomShortcutManager(this, [this](QWidget *, const QKeyEvent &event) {
-            if (const std::optional<KeyboardInputCommand> key = KeyboardInputCommand::fromKeyEvent(event))
-                processKey(*key);
+        auto *manager = new CustomShortcutManager(this, [this](QWidget *, const QKeyEvent &event) {
+            const std::optional<KeyboardInputCommand> key = KeyboardInputCommand::fromKeyEvent(event);
+            if (!key || LogicalKeys::isModifier(key->logicalKeyId()))
+                return;
+            setRecording(false);
+            processKey(*key);
         });
+        manager->setPassThrough([this](const QKeyEvent &event) { return passesOn(event); });
+        _recordButton = new QToolButton(this);
+        _recordButton->setObjectName(QStringLiteral("recordNextKey"));
+        _recordButton->setIcon(
+            MaterialIcon::icon(MaterialIcon::keyboard, clearIconSize, palette().color(QPalette::Text)));
+        _recordButton->setIconSize(QSize(clearIconSize, clearIconSize));
+        _recordButton->setCheckable(true);
+        _recordButton->setAutoRaise(true);
+        _recordButton->setFocusPolicy(Qt::TabFocus);
+        _recordButton->setToolTip(AppTranslations::tr(QStringLiteral("keyboardShortcutRecordNextKey")));
+        _recordButton->setAccessibleName(_recordButton->toolTip());
+        connect(_recordButton, &QToolButton::clicked, this, &KeyboardShortcutField::recordNextKey);
+        row->addWidget(_recordButton);
     }
 }
 
@@ -104,6 +126,42 @@ bool KeyboardShortcutField::processKey(const KeyboardInputCommand &key)
     _shortcutController->setText(_shownText);
     _onChanged(_captured);
     return true;
+}
+
+bool KeyboardShortcutField::passesOn(const QKeyEvent &event) const
+{
+    // The record button and the clear action take their own keys.
+    if (QApplication::focusWidget() != _shortcutController)
+        return true;
+    if (_recordNext)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return modifiers == Qt::NoModifier;
+    default:
+        return false;
+    }
+}
+
+void KeyboardShortcutField::recordNextKey()
+{
+    setRecording(true);
+    _shortcutController->setFocus(Qt::OtherFocusReason);
+}
+
+void KeyboardShortcutField::setRecording(bool on)
+{
+    _recordNext = on;
+    if (_recordButton)
+        _recordButton->setChecked(on);
+    _shortcutController->setPlaceholderText(
+        on ? AppTranslations::tr(QStringLiteral("keyboardShortcutRecordNextKeyWaiting")) : QString());
 }
 
 void KeyboardShortcutField::clear()

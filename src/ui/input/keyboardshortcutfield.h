@@ -10,8 +10,10 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace kestrova {
 
@@ -22,6 +24,9 @@ class SoftKeyboardFormatter;
 // Modifier keys alone are ignored (Shift waits for the next key); reserved keys and
 // combinations in `existingShortcuts` are refused with an error under the field, leaving the
 // previous capture in place. The clear button forgets the capture and reports none.
+// So that a dialog holding the field can be finished from the keyboard, Tab and Shift+Tab
+// move the focus on, and Return and Escape reach the dialog; the record button beside the
+// field takes the next key whatever it is, which is the one way to record Return or Escape.
 class KeyboardShortcutField : public QWidget
 {
     Q_OBJECT
@@ -50,6 +55,9 @@ public:
     bool processKey(const KeyboardInputCommand &key);
     // The clear button.
     void clear();
+    // The record button: the next key is captured even if it is one the dialog would take.
+    void recordNextKey();
+    bool isRecordingNextKey() const { return _recordNext; }
 
     const std::optional<KeyboardInputCommand> &captured() const { return _captured; }
     // Empty when there is none.
@@ -60,6 +68,9 @@ public:
 private:
     void showError(const QString &text);
     void onTextEdited(const QString &text);
+    // Keys the field leaves to focus moves and to its dialog while not recording.
+    bool passesOn(const QKeyEvent &event) const;
+    void setRecording(bool on);
 
     Options _options;
     OnChanged _onChanged;
@@ -69,6 +80,8 @@ private:
     QString _shownText;
     QLineEdit *_shortcutController;
     QLabel *_helperLabel;
+    QToolButton *_recordButton = nullptr;
+    bool _recordNext = false;
     std::unique_ptr<SoftKeyboardFormatter> _formatter;
 };
 

@@ -275,15 +275,34 @@ QWidget *ActionAssignmentContent::keyboardDialog(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 0, 24, 0);
     const QPointer<ActionAssignmentEditor> editor(_editor);
+    // A key that already starts another action would never start this one: say so before OK.
+    auto *taken = new QLabel(content);
+    taken->setObjectName(QStringLiteral("shortcutTaken"));
+    taken->setWordWrap(true);
+    taken->setStyleSheet(QStringLiteral("color: #B71C1C; font-weight: bold;"));
+    taken->hide();
     auto *field = new KeyboardShortcutField(
         {AppTranslations::tr("actionAssignmentContentTagAddKeyboardLabel"), false,
          AppTranslations::tr("actionAssignmentContentTagAddKeyboardHelper"), {}, true},
-        [editor](const std::optional<KeyboardInputCommand> &key) {
-            if (editor)
-                editor->setPendingKeyboardInput(key);
+        [editor, taken](const std::optional<KeyboardInputCommand> &key) {
+            if (!editor)
+                return;
+            editor->setPendingKeyboardInput(key);
+            QStringList owners;
+            for (const ActionAssignmentEditor::Row &row : editor->rows()) {
+                for (const BaseCommand &input : row.inputs) {
+                    if (key && ActionAssignmentEditor::sameInput(input, *key))
+                        owners.append(row.title);
+                }
+            }
+            const QStringList arguments{key ? key->getKeyLabel() : QString(), owners.join(QStringLiteral(", "))};
+            taken->setText(owners.isEmpty() ? QString()
+                                            : AppTranslations::tr("actionAssignmentContentShortcutTaken", arguments));
+            taken->setVisible(!owners.isEmpty());
         },
         content);
     column->addWidget(field);
+    column->addWidget(taken);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::PopupFocusReason); });
     return content;
 }

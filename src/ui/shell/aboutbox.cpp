@@ -63,7 +63,8 @@ QWidget *aboutContent(const AppProfile &profile, const PackageInfo &package, QWi
     column->addWidget(build);
     column->addSpacing(8);
     auto *legal = line(profile.appLegalese, 14, content);
-    legal->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 102);"));
+    // Faint, yet readable on the card in either brightness.
+    legal->setStyleSheet(QStringLiteral("color: %1;").arg(content->palette().color(QPalette::PlaceholderText).name()));
     column->addWidget(legal);
     column->addSpacing(16);
 
@@ -80,7 +81,7 @@ QWidget *aboutContent(const AppProfile &profile, const PackageInfo &package, QWi
     row->addSpacing(8);
     auto *email = new QLabel(profile.email, emailRow);
     email->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    email->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    email->setStyleSheet(QStringLiteral("color: palette(link);"));
     row->addWidget(email);
     row->addStretch(1);
     column->addWidget(emailRow);
@@ -157,6 +158,25 @@ QCoro::Task<> showChangeLog(AppProfile profile)
 
 QCoro::Task<> AboutBox::show(AppProfile profile, PackageInfo package)
 {
+    // The change log and the licenses are read from the box: closing them comes back to it.
+    for (;;) {
+        const std::optional<QString> answer = co_await showOnce(profile, package);
+        if (answer == viewChangeLogAnswer) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
+            co_await showChangeLog(profile);
+        } else if (answer == viewLicensesAnswer) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
+            co_await showLicenses();
+        } else {
+            if (answer == demoRunAnswer)
+                co_await runDemo();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> AboutBox::showOnce(const AppProfile &profile, const PackageInfo &package)
+{
     CustomDialogRequest request;
     request.title = QString();
     request.content.build = [profile, package](QWidget *parent, const DialogClose &close) {
@@ -171,23 +191,20 @@ QCoro::Task<> AboutBox::show(AppProfile profile, PackageInfo package)
     request.onConfirm = [](const DialogClose &close) { close(std::nullopt); };
     const DialogResult answer = co_await MiscHelper::showCustomDialog(std::move(request));
     if (!answer)
+        co_return std::nullopt;
+    co_return answer->toString();
+}
+
+QCoro::Task<> AboutBox::runDemo()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(demoRunDelayMs));
+    try {
+        NavigationPort::instance().offNamed(AppRoutes::editor);
+    } catch (const std::exception &error) {
+        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
         co_return;
-    if (answer->toString() == viewChangeLogAnswer) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
-        co_await showChangeLog(std::move(profile));
-    } else if (answer->toString() == viewLicensesAnswer) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(changeLogDelayMs));
-        co_await showLicenses();
-    } else if (answer->toString() == demoRunAnswer) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(demoRunDelayMs));
-        try {
-            NavigationPort::instance().offNamed(AppRoutes::editor);
-        } catch (const std::exception &error) {
-            MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
-            co_return;
-        }
-        Q_EMIT ShellHooks::instance().demoRunRequested();
     }
+    Q_EMIT ShellHooks::instance().demoRunRequested();
 }
 
 } // namespace kestrova

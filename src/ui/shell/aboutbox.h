@@ -4,6 +4,9 @@
 #include "profile/appprofile.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -17,8 +20,14 @@ public:
     static constexpr int changeLogDelayMs = 500;
     static constexpr int demoRunDelayMs = 300;
 
-    // Completes once the box (and a change log opened from it) is closed.
+    // Completes once the box is closed; the change log and the licences opened from it
+    // return to the box when they close.
     static QCoro::Task<> show(AppProfile profile, PackageInfo package);
+
+private:
+    // The box once: the answer it was closed with, none when just closed.
+    static QCoro::Task<std::optional<QString>> showOnce(const AppProfile &profile, const PackageInfo &package);
+    static QCoro::Task<> runDemo();
 };
 
 } // namespace kestrova

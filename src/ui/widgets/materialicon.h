@@ -62,6 +62,7 @@ public:
         formatUnderlined = 0xe249,
         info = 0xe88e,
         insertDriveFile = 0xe24d,
+        keyboard = 0xe312,
         list = 0xe896,
         menu = 0xe5d2,
         minimize = 0xe931,

@@ -33,6 +33,29 @@ private:
         return nullptr;
     }
 
+    // Shows a dialog of `kind` and writes its answer to `result` once it is closed.
+    static QCoro::Task<> answerOf(WidgetDialogPort *port, QString kind, QString *result)
+    {
+        if (kind == QStringLiteral("info")) {
+            co_await port->showInfoDialog(QStringLiteral("Done"));
+            *result = QStringLiteral("closed");
+        } else if (kind == QStringLiteral("confirm")) {
+            const std::optional<bool> yes = co_await port->showConfirmDialog(QStringLiteral("Sure?"), std::nullopt);
+            *result = yes ? QStringLiteral("true") : QStringLiteral("none");
+        } else if (kind == QStringLiteral("input")) {
+            const std::optional<QString> text = co_await port->showInputDialog({}, QStringLiteral("Name"), {});
+            *result = text ? *text : QStringLiteral("none");
+        } else {
+            CustomDialogRequest request;
+            request.content = DialogContent::plain(QStringLiteral("Body"));
+            request.textCancel = QStringLiteral("Cancel");
+            request.barrierDismissible = false;
+            request.onConfirm = [](const DialogClose &close) { close(QVariant(7)); };
+            const DialogResult answer = co_await port->showCustomDialog(request);
+            *result = answer ? answer->toString() : QStringLiteral("none");
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -203,6 +226,59 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), behind);
         QTest::keyClick(behind, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saves, 2);
+    }
+
+    // Return and Escape finish every kind of dialog; the default button is the confirm one.
+    void returnAndEscapeFinishEveryDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("info, Return") << "info" << int(Qt::Key_Return) << "closed";
+        QTest::newRow("info, Escape") << "info" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("confirm, Return") << "confirm" << int(Qt::Key_Return) << "true";
+        QTest::newRow("confirm, Escape") << "confirm" << int(Qt::Key_Escape) << "none";
+        QTest::newRow("input, Return") << "input" << int(Qt::Key_Return) << "typed";
+        QTest::newRow("input, Enter") << "input" << int(Qt::Key_Enter) << "typed";
+        QTest::newRow("input, Escape") << "input" << int(Qt::Key_Escape) << "none";
+        QTest::newRow("custom undismissable, Escape presses Cancel") << "custom" << int(Qt::Key_Escape) << "none";
+        QTest::newRow("custom undismissable, Return") << "custom" << int(Qt::Key_Return) << "7";
+    }
+    void returnAndEscapeFinishEveryDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(QString, answer);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QString result = QStringLiteral("open");
+        QCoro::Task<> task = answerOf(port.get(), kind, &result);
+        CustomDialog *dialog = topDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->defaultButton() && dialog->defaultButton()->isDefault());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && dialog->isAncestorOf(focused));
+        // A text field has the keyboard first; without one, the default button.
+        if (kind == QStringLiteral("input")) {
+            QVERIFY(qobject_cast<QLineEdit *>(focused));
+            QTest::keyClicks(focused, QStringLiteral("typed"));
+        } else {
+            QCOMPARE(focused, dialog->defaultButton());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(result, answer);
+        QCoro::waitFor(task);
+    }
+
+    // Return presses the button that has the keyboard, not the default one.
+    void returnPressesTheFocusedButton()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto task = port->showConfirmDialog(QStringLiteral("Sure?"), std::nullopt);
+        button(QStringLiteral("Cancel"))->setFocus();
+        QTest::keyClick(button(QStringLiteral("Cancel")), Qt::Key_Return);
+        QCOMPARE(QCoro::waitFor(task), std::optional<bool>());
     }
 
     void textSitsEightFromTheCardEdges_data()

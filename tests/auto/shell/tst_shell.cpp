@@ -164,7 +164,16 @@ private Q_SLOTS:
         for (const LicenseRegistry::Entry &entry : LicenseRegistry::entries())
             QVERIFY2(texts.contains(entry.label), qPrintable(entry.label));
         QCOMPARE(texts.filter(QStringLiteral("SIL Open Font License"), Qt::CaseInsensitive).size(), 12);
-        licences->buttons().last()->click();
+        const QPointer<CustomDialog> closedLicences(licences);
+        QTest::keyClick(licences, Qt::Key_Escape);
+        // Closing the licences (the change log alike) comes back to the box; Escape closes only the one on top.
+        QTRY_VERIFY_WITH_TIMEOUT(closedLicences.isNull() && dialogs.topOverlay() && !dialogs.topOverlay()->isFinished(),
+                                 5000);
+        auto *again = qobject_cast<CustomDialog *>(dialogs.topOverlay());
+        QVERIFY(again);
+        QCOMPARE(again->buttons().first()->text(), QStringLiteral("View Change Log"));
+        QVERIFY(!task.isReady());
+        QTest::keyClick(again, Qt::Key_Escape);
         QCoro::waitFor(task);
     }
 
