@@ -1,5 +1,7 @@
 #include "theme/appthemes.h"
 
+#include "theme/appthemecolors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -63,15 +65,14 @@ QPalette buildPalette(const AppThemeData &theme)
     palette.setColor(QPalette::AlternateBase, alternate);
     palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
     palette.setColor(QPalette::ToolTipText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
+    // Helper and hint texts are read: they keep 4.5:1 on the base colour, unlike disabled text.
+    palette.setColor(QPalette::PlaceholderText, dark ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x6E, 0x6E, 0x6E));
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, button);
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, theme.secondary);
     palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, isLightColor(highlight) ? QColor(Qt::black) : QColor(Qt::white));
-    palette.setColor(QPalette::Link, dark ? theme.secondary : theme.primary);
-    palette.setColor(QPalette::LinkVisited, dark ? theme.secondary : theme.primarySwatch.shade(700));
+    palette.setColor(QPalette::HighlightedText, AppThemeColors::textOn(highlight));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, disabledText);
@@ -93,6 +94,8 @@ AppThemeData AppThemes::getThemeData(ThemeBrightness brightness, AppThemeName th
                                                                                                  : QColor(Qt::black);
     theme.selectedControlFill = brightness == ThemeBrightness::dark ? theme.primary : theme.secondary;
     theme.palette = buildPalette(theme);
+    theme.palette.setColor(QPalette::Link, AppThemeColors::accentText(theme));
+    theme.palette.setColor(QPalette::LinkVisited, AppThemeColors::accentText(theme));
     return theme;
 }
 

@@ -1,5 +1,6 @@
 #include "app/appstyle.h"
 
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 
 #include <QPainter>
@@ -31,13 +32,40 @@ QColor markColor(const QColor &fill)
 
 AppStyle::AppStyle()
     : QProxyStyle(QStyleFactory::create(AppThemeData::styleName()))
-    , _selectedControlFill(AppThemes::getThemeData().selectedControlFill)
 {
+    setTheme(AppThemes::getThemeData());
 }
 
 void AppStyle::setTheme(const AppThemeData &theme)
 {
     _selectedControlFill = theme.selectedControlFill;
+    _scrollHandle = AppThemeColors::scrollBarHandle(theme);
+    _scrollGroove = AppThemeColors::scrollBarGroove(theme);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(bar->rect, _scrollGroove);
+    if (bar->maximum > bar->minimum && (bar->state & State_Enabled)) {
+        const QRectF handle =
+            QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
+        QColor fill = _scrollHandle;
+        if (bar->activeSubControls & SC_ScrollBarSlider)
+            fill = fill.darker(bar->state & State_Sunken ? 130 : 115);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        const qreal radius = std::min(handle.width(), handle.height()) / 2;
+        painter->drawRoundedRect(handle, radius, radius);
+    }
+    painter->restore();
 }
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

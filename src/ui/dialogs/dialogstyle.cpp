@@ -23,9 +23,11 @@ QPushButton *DialogStyle::outlinedButton(const QString &label, QWidget *parent)
     auto *button = new QPushButton(label, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral(
-        "QPushButton { font-weight: bold; color: palette(highlight); background: transparent;"
+        "QPushButton { font-weight: bold; color: palette(link); background: transparent;"
         " border: 1px solid palette(mid); border-radius: 4px; padding: 6px 16px; margin: 6px 0px; }"
+        "QPushButton:default { border: 2px solid palette(link); padding: 5px 15px; }"
         "QPushButton:hover { background: rgba(127, 127, 127, 30); }"
+        "QPushButton:focus { background: rgba(127, 127, 127, 45); text-decoration: underline; }"
         "QPushButton:pressed { background: rgba(127, 127, 127, 60); }"));
     return button;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/snackbar.h"
 
 #include "i18n/apptranslations.h"
+#include "theme/appthemecolors.h"
 #include "widgets/materialicon.h"
 
 #include <QEvent>
@@ -69,8 +70,8 @@ void Snackbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor background = _type == MiscHelperSnackbarTypes::error ? QColor(0xF4, 0x43, 0x36) : QColor(0x4C, 0xAF, 0x50);
-    background.setAlphaF(0.7);
+    // Opaque: text behind a see-through notice would run into its message.
+    const QColor background = AppThemeColors::snackbar(_type == MiscHelperSnackbarTypes::error);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, background);

@@ -2,6 +2,7 @@
 
 #include "document/bookmarkembed.h"
 #include "document/embedformat.h"
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
 
@@ -63,16 +64,15 @@ void BookmarkTextObject::drawObject(QPainter *painter, const QRectF &rect, QText
         painter->setBrush(QColor(0, 0, 0, alpha));
         painter->drawRoundedRect(card.translated(0, offset), cardCornerRadius, cardCornerRadius);
     }
-    if (_theme.isDark()) {
-        QColor grey(Qt::gray);
-        grey.setAlphaF(0.5f);
-        painter->setBrush(grey);
-    } else {
-        painter->setBrush(AppThemes::accentGradient(_theme, card.topLeft(), card.bottomLeft(), 0.8));
-    }
+    // Opaque and deep enough for its text whatever the script's background is.
+    const AppThemeColors::Card colors = AppThemeColors::bookmarkCard(_theme);
+    QLinearGradient fill(card.topLeft(), card.bottomLeft());
+    fill.setColorAt(0, colors.top);
+    fill.setColorAt(1, colors.bottom);
+    painter->setBrush(fill);
     painter->drawRoundedRect(card, cardCornerRadius, cardCornerRadius);
 
-    const QColor textColor = AppThemes::getPrimaryTextColor(_theme);
+    const QColor textColor = colors.text;
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);
     const QRectF iconRect(inner.left(), inner.center().y() - iconSize / 2.0, iconSize, iconSize);
     painter->drawPixmap(iconRect.topLeft(),

@@ -3,6 +3,7 @@
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "prompter/promptercontroller.h"
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
 
@@ -23,8 +24,6 @@ constexpr int barHeight = 24;
 constexpr int valueFontSize = 12;
 constexpr int labelFontSize = 10;
 constexpr int arrowSize = 16;
-// Large text on its background (WCAG).
-constexpr double minimumContrast = 3;
 
 QFont pixelFont(const QFont &base, int pixelSize)
 {
@@ -179,12 +178,7 @@ void PrompterIndicators::renderBarFill(QPainter &painter, const QRect &bar) cons
 
 QColor PrompterIndicators::cardColor(const AppThemeData &theme)
 {
-    const QColor text = AppThemes::getPrimaryTextColor(theme);
-    const bool lightText = AppThemes::relativeLuminance(text) > 0.5;
-    QColor card = theme.primary.isValid() ? theme.primary : theme.palette.color(QPalette::Base);
-    for (int step = 0; step < 16 && AppThemes::contrastRatio(card, text) < minimumContrast; ++step)
-        card = lightText ? card.darker(120) : card.lighter(120);
-    return card;
+    return AppThemeColors::indicatorCard(theme).top;
 }
 
 void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QString &label) const

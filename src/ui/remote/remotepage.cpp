@@ -8,6 +8,7 @@
 #include "remote/remotemanagerservice.h"
 #include "remote/remotetogglebutton.h"
 #include "remotescreen/remotecontroller.h"
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 #include "widgets/transparentscrollarea.h"
 
@@ -102,9 +103,9 @@ QLabel *boldValue(QWidget *parent)
 void setYesNo(QLabel *value, bool yes)
 {
     value->setText(AppTranslations::tr(yes ? "Yes" : "No"));
-    value->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 90); border-radius: 4px;"
-                                        " padding: 1px 8px; }")
-                             .arg((yes ? RemoteIcons::green() : RemoteIcons::red()).name()));
+    value->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 8px; }")
+                             .arg((yes ? AppThemeColors::yesText() : AppThemeColors::noText()).name(),
+                                  AppThemeColors::yesNoPlate().name()));
 }
 
 QLabel *hint(const QString &text, QWidget *parent)

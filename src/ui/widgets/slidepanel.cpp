@@ -2,6 +2,7 @@
 
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 #include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
@@ -268,12 +269,12 @@ void SlidePanel::renderCard(QPainter &painter, const QRectF &card) const
     }
     QPainterPath shape;
     shape.addRoundedRect(card, panelCardRadius, panelCardRadius);
-    if (_theme.isDark()) {
-        // Transparent in the dark mode; a faint fill keeps the card's outline readable.
-        painter.fillPath(shape, QColor(255, 255, 255, 10));
-        return;
-    }
-    painter.fillPath(shape, AppThemes::backgroundGradient(_theme, card.top(), card.bottom()));
+    // Opaque in every mode, so text under a floating panel never runs through its labels.
+    const AppThemeColors::Card colors = AppThemeColors::slidePanel(_theme);
+    QLinearGradient fill(card.topLeft(), card.bottomLeft());
+    fill.setColorAt(0, colors.top);
+    fill.setColorAt(1, colors.bottom);
+    painter.fillPath(shape, fill);
 }
 
 void SlidePanel::showEvent(QShowEvent *event)

@@ -28,6 +28,8 @@ public:
     void setGlyph(MaterialIcon::Glyph icon);
     void setTextColor(const QColor &color);
     QSize sizeHint() const override;
+    // Never squeezed below its icon and label: a panel that lacks room scrolls instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

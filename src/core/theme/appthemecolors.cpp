@@ -1,0 +1,159 @@
+#include "theme/appthemecolors.h"
+
+#include "theme/appthemes.h"
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+constexpr double step = 0.05;
+
+QColor mix(const QColor &from, const QColor &to, double t)
+{
+    auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+}
+
+bool isLighter(const QColor &a, const QColor &b)
+{
+    return AppThemes::relativeLuminance(a) > AppThemes::relativeLuminance(b);
+}
+
+} // namespace
+
+QColor AppThemeColors::over(const QColor &color, const QColor &below)
+{
+    const double a = color.alphaF();
+    return mix(below.toRgb(), color.toRgb(), a);
+}
+
+QColor AppThemeColors::textOn(const QColor &background)
+{
+    return AppThemes::contrastRatio(Qt::white, background) >= AppThemes::contrastRatio(Qt::black, background)
+               ? QColor(Qt::white)
+               : QColor(Qt::black);
+}
+
+QColor AppThemeColors::backgroundFor(const QColor &background, const QColor &foreground, double ratio,
+                                     const QColor &veil)
+{
+    const QColor target = isLighter(foreground, QColor(0x76, 0x76, 0x76)) ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor opaque = background.toRgb();
+    for (double t = 0; t < 1.0; t += step) {
+        const QColor candidate = mix(opaque, target, t);
+        if (AppThemes::contrastRatio(foreground, over(veil, candidate)) >= ratio)
+            return candidate;
+    }
+    return target;
+}
+
+QColor AppThemeColors::foregroundFor(const QColor &foreground, const QColor &background, double ratio)
+{
+    const QColor target = textOn(background);
+    const QColor opaque = foreground.toRgb();
+    for (double t = 0; t < 1.0; t += step) {
+        const QColor candidate = mix(opaque, target, t);
+        if (AppThemes::contrastRatio(candidate, background) >= ratio)
+            return candidate;
+    }
+    return target;
+}
+
+QColor AppThemeColors::accentText(const AppThemeData &theme)
+{
+    return foregroundFor(theme.primary, theme.palette.color(QPalette::Base), textContrast);
+}
+
+AppThemeColors::Card AppThemeColors::bookmarkCard(const AppThemeData &theme)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    if (theme.isDark()) {
+        const QColor grey = backgroundFor(QColor(0x80, 0x80, 0x80), text, textContrast);
+        return {grey, grey, text};
+    }
+    return {backgroundFor(theme.secondary, text, textContrast), backgroundFor(theme.primary, text, textContrast), text};
+}
+
+AppThemeColors::Card AppThemeColors::slidePanel(const AppThemeData &theme)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    const QColor tile(255, 255, 255, panelTileHoverAlpha);
+    if (theme.isDark()) {
+        // The dark surface: opaque, so the text under a floating panel never runs through it.
+        const QColor surface = backgroundFor(QColor(0x30, 0x30, 0x30), text, textContrast, tile);
+        return {surface, surface, text};
+    }
+    return {backgroundFor(theme.secondary, text, textContrast, tile),
+            backgroundFor(theme.primary, text, textContrast, tile), text};
+}
+
+AppThemeColors::Card AppThemeColors::indicatorCard(const AppThemeData &theme)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    const QColor card = backgroundFor(theme.primary, text, textContrast);
+    return {card, card, text};
+}
+
+QColor AppThemeColors::snackbar(bool error)
+{
+    // Material red 700 and green 800: white reads on both.
+    return error ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x2E, 0x7D, 0x32);
+}
+
+QColor AppThemeColors::yesNoPlate()
+{
+    return QColor(0x21, 0x21, 0x21);
+}
+
+QColor AppThemeColors::yesText()
+{
+    return foregroundFor(QColor(0x4C, 0xAF, 0x50), yesNoPlate(), textContrast);
+}
+
+QColor AppThemeColors::noText()
+{
+    return foregroundFor(QColor(0xF4, 0x43, 0x36), yesNoPlate(), textContrast);
+}
+
+QColor AppThemeColors::scrollBarGroove(const AppThemeData &theme)
+{
+    return theme.palette.color(QPalette::Window);
+}
+
+QColor AppThemeColors::scrollBarHandle(const AppThemeData &theme)
+{
+    return foregroundFor(QColor(0x9E, 0x9E, 0x9E), scrollBarGroove(theme), iconContrast);
+}
+
+QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
+{
+    const QPalette &palette = theme.palette;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor tile(255, 255, 255, panelTileHoverAlpha);
+    const Card bookmark = bookmarkCard(theme);
+    const Card panel = slidePanel(theme);
+    const Card indicator = indicatorCard(theme);
+    return {
+        {QStringLiteral("dialog text"), palette.color(QPalette::Text), base, textContrast},
+        {QStringLiteral("dialog helper text"), palette.color(QPalette::PlaceholderText), base, textContrast},
+        {QStringLiteral("window text"), palette.color(QPalette::WindowText), palette.color(QPalette::Window),
+         textContrast},
+        {QStringLiteral("links and dialog buttons"), accentText(theme), base, textContrast},
+        {QStringLiteral("selected text"), palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight),
+         textContrast},
+        {QStringLiteral("bookmark card, top"), bookmark.text, bookmark.top, textContrast},
+        {QStringLiteral("bookmark card, bottom"), bookmark.text, bookmark.bottom, textContrast},
+        {QStringLiteral("slide panel button, top"), panel.text, over(tile, panel.top), textContrast},
+        {QStringLiteral("slide panel button, bottom"), panel.text, over(tile, panel.bottom), textContrast},
+        {QStringLiteral("prompter indicator card"), indicator.text, indicator.top, textContrast},
+        {QStringLiteral("information notice"), Qt::white, snackbar(false), textContrast},
+        {QStringLiteral("error notice"), Qt::white, snackbar(true), textContrast},
+        {QStringLiteral("remote Yes"), yesText(), yesNoPlate(), textContrast},
+        {QStringLiteral("remote No"), noText(), yesNoPlate(), textContrast},
+        {QStringLiteral("scroll bar handle"), scrollBarHandle(theme), scrollBarGroove(theme), iconContrast},
+    };
+}
+
+} // namespace kestrova
