@@ -1,15 +1,17 @@
 #include "widgets/colorswatchlist.h"
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace kestrova {
 
 namespace {
 
 constexpr int swatchSpacing = 7;
-const QColor grey300(0xFF, 0xE0, 0xE0, 0xE0);
 
 } // namespace
 
@@ -18,13 +20,19 @@ ColorSwatchList::ColorSwatchList(Shape shape, Qt::Orientation orientation, QSize
     , _shape(shape)
     , _orientation(orientation)
     , _itemSize(itemSize)
+    , _glow(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
+    _glow->setDuration(glowDurationMs);
+    _glow->setStartValue(0.0);
+    _glow->setEndValue(1.0);
+    connect(_glow, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void ColorSwatchList::setColors(const QList<QRgb> &colors)
 {
     _colors = colors;
+    _previous = -1;
     updateGeometry();
     resize(sizeHint());
     update();
@@ -40,8 +48,30 @@ void ColorSwatchList::setItemSize(QSize size)
 
 void ColorSwatchList::setSelected(int index)
 {
+    if (index == _selected)
+        return;
+    _previous = _selected;
     _selected = index;
+    _glow->stop();
+    _glow->start();
     update();
+}
+
+qreal ColorSwatchList::glowProgress() const
+{
+    return _glow->state() == QAbstractAnimation::Running ? _glow->currentValue().toReal() : 1.0;
+}
+
+bool ColorSwatchList::isOutlined(int index) const
+{
+    return index >= 0 && index < _colors.size() && _colors.at(index) == _cardColor.rgba();
+}
+
+QColor ColorSwatchList::glowColor(int index) const
+{
+    if (index < 0 || index >= _colors.size())
+        return {};
+    return isOutlined(index) ? QColor::fromRgba(grey300) : QColor::fromRgba(_colors.at(index));
 }
 
 void ColorSwatchList::setCardColor(const QColor &color)
@@ -82,24 +112,25 @@ void ColorSwatchList::paintEvent(QPaintEvent *)
             path.addRect(r);
         return path;
     };
+    const qreal progress = glowProgress();
     for (int i = 0; i < _colors.size(); ++i) {
         const QColor color = QColor::fromRgba(_colors.at(i));
-        const bool isCard = color.rgba() == _cardColor.rgba();
         const QRectF r = itemRect(i);
-        if (i == _selected) {
+        const qreal strength = i == _selected ? progress : i == _previous ? 1.0 - progress : 0.0;
+        if (strength > 0) {
             // Glow: a blur of 12 approximated by fading rings (bars also spread by 2).
-            QColor glow = isCard ? grey300 : color;
+            QColor glow = glowColor(i);
             const qreal spread = _shape == Shape::bar ? 2.0 : 0.0;
             for (int ring = 12; ring > 0; ring -= 2) {
-                glow.setAlphaF(0.10 * (1.0 - ring / 14.0) + 0.03);
+                glow.setAlphaF(strength * (0.10 * (1.0 - ring / 14.0) + 0.03));
                 painter.fillPath(shapeOf(r.adjusted(-spread - ring / 2.0, -spread - ring / 2.0, spread + ring / 2.0,
                                                     spread + ring / 2.0)),
                                  glow);
             }
         }
         painter.fillPath(shapeOf(r), color);
-        if (isCard) {
-            painter.setPen(QPen(grey300, 1));
+        if (isOutlined(i)) {
+            painter.setPen(QPen(QColor::fromRgba(grey300), 1));
             painter.drawPath(shapeOf(r.adjusted(0.5, 0.5, -0.5, -0.5)));
         }
     }
@@ -113,6 +144,21 @@ void ColorSwatchList::mouseReleaseEvent(QMouseEvent *event)
             return;
         }
     }
+}
+
+void ColorSwatchList::wheelEvent(QWheelEvent *event)
+{
+    // A row scrolls sideways with the ordinary vertical wheel too.
+    auto *area = parentWidget() ? qobject_cast<QAbstractScrollArea *>(parentWidget()->parentWidget()) : nullptr;
+    if (!area) {
+        event->ignore();
+        return;
+    }
+    QScrollBar *bar = _orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+    const QPoint delta = event->angleDelta();
+    const int steps = qAbs(delta.y()) >= qAbs(delta.x()) ? delta.y() : delta.x();
+    bar->setValue(bar->value() - steps * bar->singleStep() * 3 / 120);
+    event->accept();
 }
 
 } // namespace kestrova

@@ -4,10 +4,14 @@
 #include <QList>
 #include <QWidget>
 
+class QVariantAnimation;
+
 namespace kestrova {
 
 // A painted row or column of colour items (circles or bars) with 7 between them; the
 // selected item glows in its own colour (grey 300 for the card colour, which is outlined).
+// A change of selection moves the glow over 300 ms. The wheel scrolls along the list,
+// whichever way it turns.
 class ColorSwatchList : public QWidget
 {
     Q_OBJECT
@@ -21,11 +25,19 @@ public:
     void setItemSize(QSize size);
     // Room kept around the items for the glow.
     static constexpr int padding = 14;
+    static constexpr int glowDurationMs = 300;
+    // Material grey 300, opaque.
+    static constexpr QRgb grey300 = 0xFFE0E0E0;
     void setSelected(int index);
     void setCardColor(const QColor &color);
     int selected() const { return _selected; }
     const QList<QRgb> &colors() const { return _colors; }
     QRect itemRect(int index) const;
+    // The glow of the item when selected, and whether it is outlined (the card's own colour).
+    QColor glowColor(int index) const;
+    bool isOutlined(int index) const;
+    // 0 when the glow change starts, 1 once it is done.
+    qreal glowProgress() const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -34,6 +46,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     Shape _shape;
@@ -41,6 +54,8 @@ private:
     QSize _itemSize;
     QList<QRgb> _colors;
     int _selected = -1;
+    int _previous = -1; // glow fading out
+    QVariantAnimation *_glow;
     QColor _cardColor = Qt::white;
 };
 

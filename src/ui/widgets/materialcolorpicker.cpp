@@ -61,17 +61,6 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
     else
         familyScroll->setFixedHeight(stripThickness + familyScroll->horizontalScrollBar()->sizeHint().height());
 
-    // Bars keep their size where it fits; on small screens they shrink across to the room left.
-    const int scrollBar = _shadeScroll->verticalScrollBar()->sizeHint().width();
-    const int stripRoom = stripThickness + scrollBar;
-    if (_portrait) {
-        const int room = _size.width() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
-        _shades->setItemSize(QSize(std::clamp(room, 50, portraitBarSize.width()), portraitBarSize.height()));
-    } else {
-        const int room = _size.height() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
-        _shades->setItemSize(QSize(landscapeBarSize.width(), std::clamp(room, 50, landscapeBarSize.height())));
-    }
-
     auto *layout = new QBoxLayout(_portrait ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -82,7 +71,11 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
         layout->addWidget(_shadeScroll, 1);
         layout->addWidget(familyScroll);
     }
-    setFixedSize(_size);
+    // Half the screen where the dialog gives that much; less, and the lists scroll.
+    setMinimumSize(std::min(_size.width(), 2 * stripThickness), std::min(_size.height(), 2 * stripThickness));
+    setMaximumSize(_size);
+    // The dialog card it sits on: that colour is outlined in grey 300.
+    setCardColor(palette().color(QPalette::Base));
 
     connect(_families, &ColorSwatchList::tapped, this, &MaterialColorPicker::selectFamily);
     connect(_shades, &ColorSwatchList::tapped, this, [this](int shade) {
@@ -99,6 +92,21 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
         selectShade(selected.rgba());
         const QPoint c = _shades->itemRect(shade).center();
         _shadeScroll->ensureVisible(c.x(), c.y(), 40, 40);
+    }
+}
+
+void MaterialColorPicker::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Bars keep their size where it fits; in less room they shrink across to the room left.
+    const int scrollBar = _shadeScroll->verticalScrollBar()->sizeHint().width();
+    const int stripRoom = stripThickness + scrollBar;
+    if (_portrait) {
+        const int room = width() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
+        _shades->setItemSize(QSize(std::clamp(room, 50, portraitBarSize.width()), portraitBarSize.height()));
+    } else {
+        const int room = height() - stripRoom - scrollBar - 2 * ColorSwatchList::padding;
+        _shades->setItemSize(QSize(landscapeBarSize.width(), std::clamp(room, 50, landscapeBarSize.height())));
     }
 }
 

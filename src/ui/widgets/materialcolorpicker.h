@@ -28,11 +28,15 @@ public:
     int selectedShade() const;
     std::optional<QRgb> selectedColor() const { return _shadeColor; }
     bool isPortrait() const { return _portrait; }
+    // The colour of the card the picker is shown on (at first its palette's base colour).
     void setCardColor(const QColor &color);
 
     ColorSwatchList *familyStrip() const { return _families; }
     ColorSwatchList *shadeList() const { return _shades; }
     QSize sizeHint() const override { return _size; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void selectFamily(int family);

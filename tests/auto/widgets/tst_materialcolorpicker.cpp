@@ -4,6 +4,10 @@
 #include "widgets/materialcolorpicker.h"
 #include "widgets/materialpalette.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 using namespace kestrova;
 
 class TestMaterialColorPicker : public QObject
@@ -54,9 +58,11 @@ private Q_SLOTS:
         QFETCH(QSize, available);
         QList<QColor> reported;
         MaterialColorPicker picker(QColor(Qt::transparent), [&reported](const QColor &c) { reported << c; }, available);
+        QCOMPARE(picker.sizeHint(), available / 2);
+        QCOMPARE(picker.maximumSize(), available / 2);
+        picker.resize(picker.sizeHint());
         picker.show();
         QCOMPARE(picker.isPortrait(), available.width() <= available.height());
-        QCOMPARE(picker.size(), available / 2);
         QTest::mouseClick(picker.familyStrip(), Qt::LeftButton, {}, picker.familyStrip()->itemRect(6).center());
         QVERIFY(reported.isEmpty()); // choosing a family reports nothing
         QTest::mouseClick(picker.shadeList(), Qt::LeftButton, {}, picker.shadeList()->itemRect(2).center());
@@ -66,6 +72,67 @@ private Q_SLOTS:
         QTest::mouseClick(picker.familyStrip(), Qt::LeftButton, {}, picker.familyStrip()->itemRect(1).center());
         QCOMPARE(picker.selectedShade(), -1);
         QCOMPARE(picker.selectedColor(), std::optional<QRgb>(0xFF90CAF9));
+    }
+
+    // The card's own colour is outlined and glows in opaque grey 300; the picker takes the card
+    // colour from its palette, so the settings screen's picker outlines white on a white card.
+    void cardColourIsOutlinedInGrey300_data()
+    {
+        QTest::addColumn<QColor>("card");
+        QTest::addColumn<int>("outlined"); // in the black family: 0 black, 1 white
+        QTest::newRow("white card") << QColor(Qt::white) << 1;
+        QTest::newRow("black card") << QColor(Qt::black) << 0;
+    }
+    void cardColourIsOutlinedInGrey300()
+    {
+        QFETCH(QColor, card);
+        QFETCH(int, outlined);
+        QWidget parent;
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Base, card);
+        parent.setPalette(palette);
+        auto *picker = new MaterialColorPicker(QColor(Qt::white), {}, QSize(700, 800), &parent);
+        ColorSwatchList *shades = picker->shadeList();
+        QCOMPARE(picker->selectedFamily(), 0);
+        QCOMPARE(shades->isOutlined(outlined), true);
+        QCOMPARE(shades->isOutlined(1 - outlined), false);
+        QCOMPARE(shades->glowColor(outlined), QColor::fromRgba(0xFFE0E0E0));
+        QCOMPARE(shades->glowColor(outlined).alpha(), 255);
+        QCOMPARE(shades->glowColor(1 - outlined), 1 - outlined == 0 ? QColor(Qt::black) : QColor(Qt::white));
+    }
+
+    // A new selection's glow comes in over 300 ms.
+    void glowChangeIsAnimated()
+    {
+        ColorSwatchList list(ColorSwatchList::Shape::circle, Qt::Vertical, QSize(25, 25));
+        list.setColors({0xFFF44336, 0xFF2196F3});
+        list.show();
+        list.setSelected(0);
+        QTRY_COMPARE(list.glowProgress(), 1.0);
+        list.setSelected(1);
+        QVERIFY(list.glowProgress() < 1.0);
+        QTest::qWait(ColorSwatchList::glowDurationMs / 3);
+        QVERIFY(list.glowProgress() > 0.0 && list.glowProgress() < 1.0);
+        QTRY_COMPARE(list.glowProgress(), 1.0);
+    }
+
+    // The ordinary wheel scrolls a horizontal row of shades sideways.
+    void wheelScrollsARow()
+    {
+        MaterialColorPicker picker(QColor(Qt::transparent), {}, QSize(1280, 800));
+        picker.resize(400, 300);
+        picker.show();
+        QVERIFY(!picker.isPortrait());
+        auto *area = qobject_cast<QAbstractScrollArea *>(picker.shadeList()->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QScrollBar *bar = area->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        const QPointF at = picker.shadeList()->itemRect(0).center();
+        QWheelEvent wheel(at, picker.shadeList()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker.shadeList(), &wheel);
+        QVERIFY(bar->value() > 0);
     }
 };
 
