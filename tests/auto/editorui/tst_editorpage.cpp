@@ -26,6 +26,8 @@
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
+#include "remote/remotemanagerservice.h"
+#include "widgets/materialicon.h"
 #include "settings/settingscontent.h"
 #include "settings/settingspropertyrow.h"
 #include "shell/appbartitle.h"
@@ -35,10 +37,13 @@
 #include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -191,6 +196,71 @@ private Q_SLOTS:
         // Wide: labelled buttons; narrow: the script actions in a menu.
         QCOMPARE(page.findChild<QToolButton *>(QStringLiteral("editorRenameScript")) != nullptr, wide);
         QCOMPARE(page.findChild<QToolButton *>(QStringLiteral("scriptMenu")) != nullptr, !wide);
+    }
+
+    // After a save, a new document or a return from another screen, typing goes on in the script.
+    void theKeyboardComesBackToTheScript()
+    {
+        openNative(1);
+        EditorPage &page = showPage(1000);
+        auto editor = [&page] { return page.scriptContent()->currentDocument()->editor(); };
+        QTRY_COMPARE(QApplication::focusWidget(), editor());
+        QTest::keyClicks(editor(), QStringLiteral("abc"));
+        QVERIFY(_editor->activeDocumentDirty());
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("save")), Qt::LeftButton);
+        QTRY_VERIFY(!_editor->activeDocumentDirty());
+        QTRY_COMPARE(QApplication::focusWidget(), editor());
+        QCOMPARE(editor()->textCursor().position(), 3);
+
+        run(_editor->newDocument());
+        QTRY_COMPARE(QApplication::focusWidget(), editor());
+
+        // Another screen takes the window (the prompter), then this one comes back.
+        _page.reset();
+        QStackedWidget window;
+        auto *hosted = new EditorPage(*_editor, global(), GlobalController::appProfile());
+        auto *other = new QLineEdit;
+        window.addWidget(hosted);
+        window.addWidget(other);
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto hostedEditor = [hosted] { return hosted->scriptContent()->currentDocument()->editor(); };
+        QTRY_COMPARE(QApplication::focusWidget(), hostedEditor());
+        window.setCurrentWidget(other);
+        other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        window.setCurrentWidget(hosted);
+        QTRY_COMPARE(QApplication::focusWidget(), hostedEditor());
+    }
+
+    // The open-host item shows a download while this device is connected to a host.
+    void openHostIconFollowsTheConnection()
+    {
+        ControllerRegistry &registry = ControllerRegistry::instance();
+        if (!registry.isRegistered<RemoteManagerService>())
+            registry.put(std::make_unique<RemoteManagerService>(GlobalController::appLogger(),
+                                                                GlobalController::appProfile().profileMode));
+        RemoteManagerService &remote = registry.find<RemoteManagerService>();
+        openNative(1);
+        EditorPage &page = showPage(1000);
+        const QColor color = AppThemes::getInvertPrimaryTextColor(global().themeData());
+        auto shown = [&page] {
+            for (QAction *action : page.documentMenuButton()->menu()->actions()) {
+                if (action->objectName() == QStringLiteral("editorOpenHost"))
+                    return action->icon().pixmap(24).toImage();
+            }
+            return QImage();
+        };
+        auto glyph = [&color](MaterialIcon::Glyph icon) {
+            return MaterialIcon::icon(icon, 24, color).pixmap(24).toImage();
+        };
+        QCOMPARE(shown(), glyph(MaterialIcon::fileDownloadOff));
+        remote.setClientConnected(true);
+        QTRY_COMPARE(shown(), glyph(MaterialIcon::fileDownload));
+        remote.setClientConnected(false);
+        QTRY_COMPARE(shown(), glyph(MaterialIcon::fileDownloadOff));
     }
 
     void theUnsavedMarkerRedrawsAlone()
@@ -385,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->sectionTitles(), (QStringList{"EDITOR DISPLAY", "PROMPTER DISPLAY", "PROMPTER CONTROL"}));
         SettingsPropertyRow *row = sheet->row(QStringLiteral("prompterShowCueMarker"));
         QVERIFY(row);
-        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from the Settings Default"));
         QVERIFY(!row->restoreButton()->isEnabled());
         QVERIFY(!_editor->activeDocumentDirty());
         QVERIFY(!page.documentTitle()->dirtyMarker()->isVisible());
@@ -394,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(toggle);
         const bool inherited = toggle->isChecked();
         toggle->click();
-        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to Settings's Default"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to the Settings Default"));
         QVERIFY(row->restoreButton()->isEnabled());
         QCOMPARE(_editor->activeDocument()->properties()->prompterShowCueMarker().value, !inherited);
         QVERIFY(_editor->documentDirty());
@@ -402,7 +472,7 @@ private Q_SLOTS:
 
         // Restoring brings the application's value back; the document stays changed.
         row->restoreButton()->click();
-        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from the Settings Default"));
         QVERIFY(!row->restoreButton()->isEnabled());
         QCOMPARE(toggle->isChecked(), inherited);
         QCOMPARE(_editor->activeDocument()->properties()->prompterShowCueMarker().value,
@@ -422,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->form().properties(), _editor->activeDocument()->script(1).properties());
         QVERIFY(sheet->findChild<QLabel *>() && sheet->findChildren<QLabel *>().first()->text().contains(QStringLiteral("S2")));
         QCOMPARE(sheet->row(QStringLiteral("editorFontSize"))->restoreButton()->text(),
-                 QStringLiteral("Value from Document's Default"));
+                 QStringLiteral("Value from the Document Default"));
         // An editor display property restyles the script's editor.
         sheet->form().setValue(QStringLiteral("editorFontSize"), 40.0);
         QTRY_COMPARE(page.scriptContent()->currentDocument()->editor()->font().pixelSize(), 40);

@@ -79,12 +79,12 @@ private Q_SLOTS:
         SettingsForm form(document.properties(), {}, [&changes](const QString &changed) { changes.append(changed); });
         QCOMPARE(form.headerTitle(), QStringLiteral("Document Properties"));
         auto button = form.restoreButton(key);
-        QCOMPARE(button->text, QStringLiteral("Value from Settings's Default"));
+        QCOMPARE(button->text, QStringLiteral("Value from the Settings Default"));
         QVERIFY(!button->enabled);
 
         run(form.choose(rowOf(form, key), QStringLiteral("72")));
         button = form.restoreButton(key);
-        QCOMPARE(button->text, QStringLiteral("Restore to Settings's Default"));
+        QCOMPARE(button->text, QStringLiteral("Restore to the Settings Default"));
         QVERIFY(button->enabled);
         QCOMPARE(std::get<double>(form.value(key)), 72.0);
         QCOMPARE(global().appSettings.properties->prompterFontSize().value, 64.0);
@@ -104,7 +104,7 @@ private Q_SLOTS:
         SettingsForm form(scriptLevel, {QStringLiteral("Intro"), false, false, false}, {});
         QCOMPARE(form.headerTitle(), QStringLiteral("Script: Intro Properties"));
         QCOMPARE(form.restoreButton(QStringLiteral("editorFontName"))->text,
-                 QStringLiteral("Value from Document's Default"));
+                 QStringLiteral("Value from the Document Default"));
         SettingsForm unnamed(scriptLevel, {}, {});
         QCOMPARE(unnamed.headerTitle(), QStringLiteral("Script:  Properties"));
     }

@@ -95,10 +95,10 @@ private Q_SLOTS:
         SettingsContent content(document.properties(), {}, [&changes](const QString &key) { changes.append(key); },
                                 {});
         SettingsPropertyRow *row = content.row(QStringLiteral("keyPrompterShowSpeedIndicator"));
-        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from Settings's Default"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Value from the Settings Default"));
         QVERIFY(!row->restoreButton()->isEnabled());
         static_cast<QCheckBox *>(row->control())->click();
-        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to Settings's Default"));
+        QCOMPARE(row->restoreButton()->text(), QStringLiteral("Restore to the Settings Default"));
         QVERIFY(row->restoreButton()->isEnabled());
         QCOMPARE(document.properties()->prompterShowSpeedIndicator().value, false);
         row->restoreButton()->click();
