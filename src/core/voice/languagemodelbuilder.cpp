@@ -98,7 +98,22 @@ const QStringList &LanguageModelBuilder::everydayWords()
         "people really right said say see she should so some something sorry still such take than thank thanks "
         "that that's the their them then there these they thing think this those through time to today too two "
         "um uh up us very want was way we well were what when where which while who why will with would yeah "
-        "yes you your")
+        "yes you your "
+        "above across actually add afraid again against ago agree air almost alone along already although amazing "
+        "another answer anyone anything anyway around ask asked away bad beautiful become bed best better big bit "
+        "book both bring brought call called came car care case certain change check children city close coffee "
+        "cold country course cup dear different difficult dinner door during early easy eat else end enough "
+        "especially ever every everybody everyone everything example eyes face fact family far feel feeling few "
+        "find fine finished food forget forgot found friend friends front fun funny game gave give glad gone "
+        "guess guys hand happen happened happy hard head hear heard help hey high home hope hot hour house "
+        "however idea important interesting job keep kind knew last late later least leave left less life light "
+        "line live long lot lots love lovely lunch man maybe mean meant mind minute minutes moment money morning "
+        "mother move name need next nice night nothing number often old once open order own part perhaps person "
+        "phone picture place play please point pretty probably problem put question quick quite rather read "
+        "ready real reason remember rest room run same saw second seem seems set show side since small sometimes "
+        "soon sort start started stay stop story sure talk tell thought three together told tomorrow took true "
+        "try trying turn understand until use used usually wait walk water week went whole wife without woman "
+        "wonderful word words work world worry wrong year years yesterday yet young")
                                          .split(QLatin1Char(' '));
     return words;
 }

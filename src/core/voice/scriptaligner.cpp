@@ -64,8 +64,11 @@ std::optional<int> ScriptAligner::align(const QStringList &utteranceWords, bool 
     // Local alignment: row i has consumed heard[0..i), column j the window's tokens [0..j).
     std::vector<int> previous(size_t(width) + 1, 0);
     std::vector<int> current(size_t(width) + 1, 0);
-    // Whether the alignment ending at a column took the last heard word as that token: only
-    // such an end is a place, so a misheard or added word never pushes the place on.
+    // The weight of the unbroken run of matches that ends each alignment. Only an alignment
+    // that took the last heard word as its token, at the end of a run worth a whole match,
+    // gives a place: a misheard or added word, or an everyday word alone, never pushes it on.
+    std::vector<int> previousRun(size_t(width) + 1, 0);
+    std::vector<int> currentRun(size_t(width) + 1, 0);
     std::vector<bool> endsOnMatch(size_t(width) + 1, false);
     for (qsizetype i = 0; i < heard.size(); ++i) {
         const QString &word = heard[i];
@@ -74,15 +77,19 @@ std::optional<int> ScriptAligner::align(const QStringList &utteranceWords, bool 
         for (int j = 1; j <= width; ++j) {
             const Token &token = _tokens[low + j - 1];
             const bool match = token.known && token.text == word;
-            const int pair = !token.known ? 0 : match ? (token.common ? matchScore / 2 : matchScore) : -mismatchPenalty;
+            const int weight = token.common ? matchScore / 2 : matchScore;
+            const int pair = !token.known ? 0 : match ? weight : -mismatchPenalty;
             const int skip = token.known ? deletePenalty : 0;
             const int diagonal = previous[size_t(j - 1)] + pair;
             const int score = std::max({0, diagonal, previous[size_t(j)] - insertPenalty, current[size_t(j - 1)] - skip});
+            const bool extendsRun = score == diagonal && (match || !token.known);
+            currentRun[size_t(j)] = extendsRun ? previousRun[size_t(j - 1)] + (match ? weight : 0) : 0;
             if (last)
                 endsOnMatch[size_t(j)] = match && score == diagonal;
             current[size_t(j)] = std::min(maxScore, score);
         }
         std::swap(previous, current);
+        std::swap(previousRun, currentRun);
     }
 
     // The best candidate ahead of the place that has the score its distance needs; nearer wins a tie.
@@ -92,7 +99,8 @@ std::optional<int> ScriptAligner::align(const QStringList &utteranceWords, bool 
         const int token = low + j - 1;
         const int distance = token - _place;
         const int score = previous[size_t(j)];
-        if (distance > 0 && endsOnMatch[size_t(j)] && score >= _requiredScore(distance) && score > bestScore) {
+        if (distance > 0 && endsOnMatch[size_t(j)] && previousRun[size_t(j)] >= matchScore
+            && score >= _requiredScore(distance) && score > bestScore) {
             best = token;
             bestScore = score;
         }
