@@ -303,8 +303,13 @@ void GlobalController::persistAppSettings(std::optional<bool> performUpdate)
 {
     SettingsStore &store = *_settingsStore.get();
     store.write(QStringLiteral("appSettings"), dumpJson(appSettings.toJson()));
-    if (!store.flush())
-        throw std::runtime_error("Unexpected: the settings could not be saved to " + store.mainFilePath().toStdString());
+    if (!store.flush()) {
+        // Every change of a setting persists: the agreement, a panel toggle, a setting on the
+        // Settings screen. A loss the user is not told of would surprise them at the next start.
+        const std::string error = "Unexpected: the settings could not be saved to " + store.mainFilePath().toStdString();
+        MiscHelper::showSnackbar(QString::fromStdString(error), MiscHelperSnackbarTypes::error);
+        throw std::runtime_error(error);
+    }
     if (performUpdate.value_or(false))
         update();
 }

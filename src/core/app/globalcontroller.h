@@ -91,8 +91,10 @@ public:
     // Network and server failures answer true. Without a server address it asks nothing.
     QCoro::Task<bool> startupCheck(Json facts, QString profileMode, Progress progress);
 
-    // Writes the settings under "appSettings" and waits until they are on disk; throws
-    // std::runtime_error when they cannot be written. performUpdate: rebuild the watching views.
+    // Writes the settings under "appSettings" and waits until they are on disk. When they
+    // cannot be written the user is told with an error notice, and std::runtime_error is
+    // thrown for the caller's own handling (callers log it and show nothing more).
+    // performUpdate: rebuild the watching views.
     void persistAppSettings(std::optional<bool> performUpdate = std::nullopt);
     void resetAppSettings();
     void changeTheme(AppThemeName themeName, ThemeMode themeMode, bool persist);

@@ -216,9 +216,8 @@ QCoro::Task<> ActionAssignmentEditor::save()
     try {
         _controller.persistAppSettings();
     } catch (const std::exception &error) {
-        // The sheet stays open with its changes so that the user can try again.
+        // Told already; the sheet stays open with its changes so that the user can try again.
         GlobalController::appLogger().e(QString::fromUtf8(error.what()));
-        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
         co_return;
     }
     _closeSheet();

@@ -2,7 +2,6 @@
 
 #include "app/globalcontroller.h"
 #include "i18n/apptranslations.h"
-#include "misc/mischelper.h"
 
 namespace kestrova {
 
@@ -102,8 +101,8 @@ void SettingsController::persist(bool redraw)
     try {
         _global.persistAppSettings(redraw);
     } catch (const std::exception &error) {
+        // The user has been told already.
         GlobalController::appLogger().e(QString::fromUtf8(error.what()));
-        MiscHelper::showSnackbar(QString::fromUtf8(error.what()), MiscHelperSnackbarTypes::error);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "remote/remotemanagerservice.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,6 +30,15 @@ int runStart()
         return 1;
     }
     GlobalController &global = *ControllerRegistry::instance().put(std::make_unique<GlobalController>());
+    if (qEnvironmentVariable("KESTROVA_TEST_STORE_BLOCKED") == QLatin1String("1")) {
+        // A directory where the settings file was: every later save of the settings fails.
+        const QString store = QDir(GlobalController::documentsDirectory())
+                                  .filePath(GlobalController::appProfile().storageName + QStringLiteral(".gs"));
+        if (!QFile::remove(store) || !QDir().mkpath(store + QStringLiteral("/blocked"))) {
+            std::fprintf(stderr, "cannot block the settings store\n");
+            return 1;
+        }
+    }
     ScriptedDialogPort dialogs;
     if (qEnvironmentVariable("KESTROVA_TEST_AGREE") == QLatin1String("1"))
         dialogs.answers.append(ScriptedDialogPort::pressConfirm());
@@ -62,6 +72,12 @@ int runStart()
     }
     report["agreements"] = agreements;
     report["eulaAccepted"] = global.appSettings.eulaAccepted.value_or(false);
+    Json errors = Json::array();
+    for (const auto &snackbar : dialogs.snackbars) {
+        if (snackbar.type == MiscHelperSnackbarTypes::error)
+            errors.push_back(toStd(snackbar.message));
+    }
+    report["errors"] = errors;
     std::fputs((dumpJson(report) + "\n").c_str(), stdout);
     MiscHelper::setDialogPort(nullptr);
     return 0;
@@ -83,7 +99,8 @@ class TestStartup : public QObject
 private:
     QTemporaryDir _dir;
 
-    StartResult start(const QString &dataDir, const QString &edition = QStringLiteral("main"), bool agree = false)
+    StartResult start(const QString &dataDir, const QString &edition = QStringLiteral("main"), bool agree = false,
+                      bool storeBlocked = false)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -91,6 +108,8 @@ private:
         environment.insert(QStringLiteral("KESTROVA_DATA_DIR"), dataDir);
         environment.insert(QStringLiteral("KESTROVA_TEST_EDITION"), edition);
         environment.insert(QStringLiteral("KESTROVA_TEST_AGREE"), agree ? QStringLiteral("1") : QStringLiteral("0"));
+        environment.insert(QStringLiteral("KESTROVA_TEST_STORE_BLOCKED"),
+                           storeBlocked ? QStringLiteral("1") : QStringLiteral("0"));
         process.setProcessEnvironment(environment);
         process.start(QCoreApplication::applicationFilePath(), {});
         process.waitForFinished(30000);
@@ -153,6 +172,17 @@ private Q_SLOTS:
         QVERIFY2(second.exitCode == 0, qPrintable(second.errors));
         QCOMPARE(second.report["agreements"].size(), 0u);
         QCOMPARE(second.report["route"], Json("/editor"));
+    }
+
+    // "I Agree" where the settings cannot be written: the user is told once, not only the log.
+    void anAgreementThatCannotBeSavedSaysSo()
+    {
+        const StartResult result = start(_dir.filePath(QStringLiteral("blocked")), QStringLiteral("main"), true, true);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.report["eulaAccepted"], Json(true));
+        QCOMPARE(result.report["errors"].size(), 1u);
+        QVERIFY(fromStd(result.report["errors"][0]).startsWith(
+            QStringLiteral("Unexpected: the settings could not be saved to ")));
     }
 
     void dismissedAgreementComesBack()
