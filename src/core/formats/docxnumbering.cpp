@@ -1,10 +1,12 @@
 #include "formats/docxnumbering.h"
 
 #include "formats/numberformat.h"
+#include "formats/ooxmlscanner.h"
 #include "formats/ooxmlvalues.h"
 #include "formats/symbolfont.h"
 
-#include <QXmlStreamReader>
+#include <stdexcept>
+#include <vector>
 
 namespace kestrova {
 
@@ -12,89 +14,121 @@ namespace {
 
 // Longer link chains are cycles or damage.
 constexpr int maxLinks = 8;
-
-QString localName(const QXmlStreamReader &reader)
-{
-    const QStringView name = reader.qualifiedName();
-    return name.mid(name.indexOf(u':') + 1).toString();
-}
+// Counters stop here rather than overflow.
+constexpr int maxCount = 1 << 30;
 
 } // namespace
 
-DocxNumbering::DocxNumbering(const QByteArray &xml, const DocxStyles &styles)
+// Reads a numbering part's events into the definitions and lists.
+class DocxNumbering::_Reader : public OoxmlScanner::Handler
 {
-    QXmlStreamReader reader(xml);
-    reader.setNamespaceProcessing(false);
-    Abstract *definition = nullptr;
-    Instance *instance = nullptr;
-    Level *level = nullptr;
-    int overrideLevel = -1;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
-            break;
-        if (token == QXmlStreamReader::EndElement) {
-            const QString name = localName(reader);
-            --depth;
-            if (name == u"lvl")
-                level = nullptr;
-            else if (name == u"lvlOverride")
-                overrideLevel = -1;
-            else if (depth == 1) {
-                definition = nullptr;
-                instance = nullptr;
-            }
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++depth;
-        const QString name = localName(reader);
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QStringView value = OoxmlValues::attribute(attributes, u"val");
+public:
+    explicit _Reader(DocxNumbering &numbering)
+        : _numbering(numbering)
+    {
+    }
+
+    void start(std::string_view qualifiedName, OoxmlScanner::Attributes attributes) override
+    {
+        const std::string_view name = OoxmlScanner::localName(qualifiedName);
+        const std::string_view value = OoxmlScanner::value(attributes, "val");
+        const int depth = int(_kinds.size()) + 1;
         const auto levelIndex = [&attributes] {
-            const int index = OoxmlValues::number(OoxmlValues::attribute(attributes, u"ilvl"), -1);
+            const int index = OoxmlValues::number(OoxmlScanner::value(attributes, "ilvl"), -1);
             return index >= 0 && index < levelCount ? index : -1;
         };
-        if (depth == 2 && name == u"abstractNum") {
-            definition = &_abstracts[OoxmlValues::number(OoxmlValues::attribute(attributes, u"abstractNumId"), -1)];
-        } else if (depth == 2 && name == u"num") {
-            instance = &_instances[OoxmlValues::number(OoxmlValues::attribute(attributes, u"numId"), -1)];
-        } else if (definition && depth == 3 && name == u"numStyleLink") {
-            definition->styleLink = value.toString();
-        } else if (definition && depth == 3 && name == u"lvl" && levelIndex() >= 0) {
-            level = &definition->levels[levelIndex()];
-        } else if (instance && depth == 3 && name == u"abstractNumId") {
-            instance->abstractId = OoxmlValues::number(value, -1);
-        } else if (instance && depth == 3 && name == u"lvlOverride") {
-            overrideLevel = levelIndex();
-        } else if (instance && overrideLevel >= 0 && depth == 4 && name == u"startOverride") {
-            instance->startOverrides[overrideLevel] = OoxmlValues::number(value, 1);
-            instance->overridden = true;
-        } else if (instance && overrideLevel >= 0 && depth == 4 && name == u"lvl") {
-            level = &instance->levelOverrides[overrideLevel].emplace();
-            instance->overridden = true;
-        } else if (level && name == u"start") {
-            level->start = OoxmlValues::number(value, 1);
-        } else if (level && name == u"numFmt") {
-            level->format = value.toString();
-        } else if (level && name == u"lvlText") {
-            level->text = value.toString();
-        } else if (level && name == u"suff") {
-            level->suffix = value == u"space"     ? QStringLiteral(" ")
-                            : value == u"nothing" ? QString()
-                                                  : QStringLiteral("\t");
-        } else if (level && name == u"lvlRestart") {
-            level->restartAfter = OoxmlValues::number(value, 0);
-        } else if (level && name == u"isLgl") {
-            level->legal = OoxmlValues::isOn(value);
-        } else if (level && name == u"pStyle") {
-            level->paragraphStyle = value.toString();
-        } else if (level && name == u"lvlPicBulletId") {
-            level->picture = true;
-        } else if (level && name == u"rFonts") {
-            level->font = OoxmlValues::attribute(attributes, u"ascii").toString();
+        Kind kind = Kind::Other;
+        if (depth == 2 && name == "abstractNum") {
+            _definition = &_numbering._abstracts[OoxmlValues::number(OoxmlScanner::value(attributes, "abstractNumId"), -1)];
+        } else if (depth == 2 && name == "num") {
+            _instance = &_numbering._instances[OoxmlValues::number(OoxmlScanner::value(attributes, "numId"), -1)];
+        } else if (_definition && depth == 3 && name == "numStyleLink") {
+            _definition->styleLink = text(value);
+        } else if (_definition && depth == 3 && name == "lvl" && levelIndex() >= 0) {
+            _level = &_definition->levels[size_t(levelIndex())];
+            kind = Kind::Level;
+        } else if (_instance && depth == 3 && name == "abstractNumId") {
+            _instance->abstractId = OoxmlValues::number(value, -1);
+        } else if (_instance && depth == 3 && name == "lvlOverride") {
+            _overrideLevel = levelIndex();
+            kind = Kind::Override;
+        } else if (_instance && _overrideLevel >= 0 && depth == 4 && name == "startOverride") {
+            _instance->startOverrides[size_t(_overrideLevel)] = OoxmlValues::number(value, 1);
+            _instance->overridden = true;
+        } else if (_instance && _overrideLevel >= 0 && depth == 4 && name == "lvl") {
+            _level = &_instance->levelOverrides[size_t(_overrideLevel)].emplace();
+            _instance->overridden = true;
+            kind = Kind::Level;
+        } else if (_level) {
+            _levelProperty(name, value, attributes);
+        }
+        _kinds.push_back(kind);
+    }
+
+    void end() override
+    {
+        if (_kinds.empty())
+            return;
+        if (_kinds.back() == Kind::Level)
+            _level = nullptr;
+        else if (_kinds.back() == Kind::Override)
+            _overrideLevel = -1;
+        _kinds.pop_back();
+        if (_kinds.size() == 1) {
+            _definition = nullptr;
+            _instance = nullptr;
+        }
+    }
+
+    bool inText() const override { return false; }
+    void text(std::string_view, qsizetype) override {}
+
+private:
+    enum class Kind : unsigned char { Level, Override, Other };
+
+    static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+    void _levelProperty(std::string_view name, std::string_view value, OoxmlScanner::Attributes attributes)
+    {
+        if (name == "start")
+            _level->start = OoxmlValues::number(value, 1);
+        else if (name == "numFmt")
+            _level->format = text(value);
+        else if (name == "lvlText")
+            _level->text = text(value);
+        else if (name == "suff")
+            _level->suffix = value == "space" ? QStringLiteral(" ") : value == "nothing" ? QString() : QStringLiteral("\t");
+        else if (name == "lvlRestart")
+            _level->restartAfter = OoxmlValues::number(value, 0);
+        else if (name == "isLgl")
+            _level->legal = OoxmlValues::isOn(value);
+        else if (name == "pStyle")
+            _level->paragraphStyle = text(value);
+        else if (name == "lvlPicBulletId")
+            _level->picture = true;
+        else if (name == "rFonts")
+            _level->font = text(OoxmlScanner::value(attributes, "ascii"));
+    }
+
+    DocxNumbering &_numbering;
+    Abstract *_definition = nullptr;
+    Instance *_instance = nullptr;
+    Level *_level = nullptr;
+    int _overrideLevel = -1;
+    std::vector<Kind> _kinds;
+};
+
+DocxNumbering::DocxNumbering(const QByteArray &xml, const DocxStyles &styles)
+{
+    _Reader reader(*this);
+    if (!OoxmlScanner::scan(xml, reader)) {
+        _abstracts.clear();
+        _instances.clear();
+        _Reader full(*this);
+        try {
+            OoxmlScanner::read(xml, QStringLiteral("numbering"), full);
+        } catch (const std::runtime_error &) {
+            // What was read before the damage still serves.
         }
     }
     for (Instance &each : _instances)
@@ -146,7 +180,7 @@ QString DocxNumbering::label(int numId, std::optional<int> level, const QString 
     }
     const int at = qBound(0, *level, levelCount - 1);
     Counters &counters = instance->overridden ? _instanceCounters[numId] : _abstractCounters[instance->resolvedId];
-    counters[at] = counters[at] ? *counters[at] + 1 : _start(*instance, definition, at);
+    counters[at] = counters[at] ? qMin(*counters[at], maxCount) + 1 : qMin(_start(*instance, definition, at), maxCount);
     for (int deeper = at + 1; deeper < levelCount; ++deeper) {
         const std::optional<int> restartAfter = _level(*instance, definition, deeper).restartAfter;
         if (!restartAfter || (*restartAfter > 0 && at < *restartAfter))

@@ -27,6 +27,7 @@ public:
     QString label(int numId, std::optional<int> level, const QString &paragraphStyle);
 
 private:
+    class _Reader;
     struct Level
     {
         int start = 1;

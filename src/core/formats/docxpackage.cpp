@@ -174,7 +174,8 @@ QByteArray DocxPackage::part(const QString &name) const
     if (index < 0 || name.isEmpty() || name.endsWith(u'/'))
         return {};
     zip_stat_t stat;
-    const bool sized = zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+    const bool sized
+        = zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
     if (sized && stat.size > zip_uint64_t(maxPartSize))
         fail(label + " is larger than 256 MiB");
     constexpr zip_uint64_t wholeInflateFacts =

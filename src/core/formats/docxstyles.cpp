@@ -1,11 +1,12 @@
 #include "formats/docxstyles.h"
 
+#include "formats/ooxmlscanner.h"
 #include "formats/ooxmlvalues.h"
 
-#include <QStringList>
-#include <QXmlStreamReader>
-
+#include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
+#include <vector>
 
 namespace kestrova {
 
@@ -16,61 +17,89 @@ constexpr int maxChainLength = 64;
 
 } // namespace
 
+// Reads a styles part's events into the styles.
+class DocxStyles::_Reader : public OoxmlScanner::Handler
+{
+public:
+    explicit _Reader(DocxStyles &styles)
+        : _styles(styles)
+    {
+    }
+
+    void start(std::string_view qualifiedName, OoxmlScanner::Attributes attributes) override
+    {
+        const std::string_view name = OoxmlScanner::localName(qualifiedName);
+        const std::string_view value = OoxmlScanner::value(attributes, "val");
+        const size_t depth = _path.size();
+        Kind kind = Kind::Other;
+        if (depth == 1 && name == "style") {
+            kind = Kind::Style;
+            const QString id = text(OoxmlScanner::value(attributes, "styleId"));
+            _style = &_styles._styles[id];
+            const std::string_view isDefault = OoxmlScanner::value(attributes, "default");
+            if (OoxmlScanner::value(attributes, "type") == "paragraph" && !isDefault.empty()
+                && OoxmlValues::isOn(isDefault))
+                _styles._defaultParagraphStyle = id;
+        } else if (depth == 1 && name == "docDefaults") {
+            kind = Kind::DocDefaults;
+        } else if (name == "rPr" || name == "rPrDefault" || name == "pPr" || name == "numPr") {
+            kind = name == "rPr" ? Kind::RunProperties : name == "pPr" ? Kind::ParagraphProperties
+                 : name == "numPr" ? Kind::NumberingProperties : Kind::RunDefaults;
+        } else if (_style && depth == 2 && name == "basedOn") {
+            _style->basedOn = text(value);
+        } else if (name == "vanish" || name == "specVanish") {
+            if (_style && at({Kind::Style, Kind::RunProperties}))
+                _style->hidden = OoxmlValues::isOn(value);
+            else if (at({Kind::DocDefaults, Kind::RunDefaults, Kind::RunProperties}))
+                _styles._hiddenByDefault = OoxmlValues::isOn(value);
+        } else if (_style && (name == "numId" || name == "ilvl")
+                   && at({Kind::Style, Kind::ParagraphProperties, Kind::NumberingProperties})) {
+            (name == "numId" ? _style->numId : _style->level) = OoxmlValues::number(value, 0);
+        }
+        _path.push_back(kind);
+    }
+
+    void end() override
+    {
+        if (!_path.empty()) {
+            if (_path.back() == Kind::Style)
+                _style = nullptr;
+            _path.pop_back();
+        }
+    }
+
+    bool inText() const override { return false; }
+    void text(std::string_view, qsizetype) override {}
+
+private:
+    enum class Kind : unsigned char {
+        Style, DocDefaults, RunDefaults, RunProperties, ParagraphProperties, NumberingProperties, Other
+    };
+
+    static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+    // Whether the open elements below the root are exactly `kinds`.
+    bool at(std::initializer_list<Kind> kinds) const
+    {
+        return _path.size() == kinds.size() + 1 && std::equal(kinds.begin(), kinds.end(), _path.begin() + 1);
+    }
+
+    DocxStyles &_styles;
+    Style *_style = nullptr;
+    std::vector<Kind> _path;
+};
+
 DocxStyles::DocxStyles(const QByteArray &xml)
 {
-    QXmlStreamReader reader(xml);
-    reader.setNamespaceProcessing(false);
-    // Local names of the open elements below the root.
-    QStringList path;
-    Style *style = nullptr;
-    const auto localName = [&reader] {
-        const QStringView name = reader.qualifiedName();
-        return name.mid(name.indexOf(u':') + 1).toString();
-    };
-    const auto under = [&path](std::initializer_list<const char16_t *> names) {
-        if (path.size() < qsizetype(names.size()))
-            return false;
-        qsizetype i = path.size() - qsizetype(names.size());
-        for (const char16_t *name : names) {
-            if (path[i++] != QStringView(name))
-                return false;
-        }
-        return true;
-    };
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
-            break;
-        if (token == QXmlStreamReader::EndElement) {
-            if (!path.isEmpty())
-                path.removeLast();
-            if (path.size() == 1)
-                style = nullptr;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QString name = localName();
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QStringView value = OoxmlValues::attribute(attributes, u"val");
-        if (path.size() == 1 && name == u"style") {
-            style = &_styles[OoxmlValues::attribute(attributes, u"styleId").toString()];
-            if (OoxmlValues::attribute(attributes, u"type") == u"paragraph"
-                && OoxmlValues::isOn(OoxmlValues::attribute(attributes, u"default"))
-                && !OoxmlValues::attribute(attributes, u"default").isEmpty())
-                _defaultParagraphStyle = OoxmlValues::attribute(attributes, u"styleId").toString();
-        } else if (style && path.size() == 2 && name == u"basedOn") {
-            style->basedOn = value.toString();
-        } else if (style && (name == u"vanish" || name == u"specVanish") && under({u"style", u"rPr"})) {
-            style->hidden = OoxmlValues::isOn(value);
-        } else if (style && name == u"numId" && under({u"style", u"pPr", u"numPr"})) {
-            style->numId = OoxmlValues::number(value, 0);
-        } else if (style && name == u"ilvl" && under({u"style", u"pPr", u"numPr"})) {
-            style->level = OoxmlValues::number(value, 0);
-        } else if ((name == u"vanish" || name == u"specVanish") && under({u"docDefaults", u"rPrDefault", u"rPr"})) {
-            _hiddenByDefault = OoxmlValues::isOn(value);
-        }
-        path.append(name);
+    _Reader reader(*this);
+    if (OoxmlScanner::scan(xml, reader))
+        return;
+    *this = DocxStyles();
+    _Reader full(*this);
+    try {
+        OoxmlScanner::read(xml, QStringLiteral("styles"), full);
+    } catch (const std::runtime_error &) {
+        // What was read before the damage still serves.
     }
 }
 
@@ -86,7 +115,7 @@ void DocxStyles::_walk(const QString &styleId, Visit visit) const
     }
 }
 
-std::optional<bool> DocxStyles::hidden(const QString &styleId) const
+std::optional<bool> DocxStyles::_hidden(const QString &styleId) const
 {
     std::optional<bool> result;
     _walk(styleId, [&result](const Style &style) {
@@ -96,7 +125,7 @@ std::optional<bool> DocxStyles::hidden(const QString &styleId) const
     return result;
 }
 
-std::optional<DocxStyles::Numbering> DocxStyles::numbering(const QString &styleId) const
+std::optional<DocxStyles::Numbering> DocxStyles::_numbering(const QString &styleId) const
 {
     std::optional<int> numId;
     std::optional<int> level;

@@ -12,16 +12,6 @@ namespace kestrova {
 
 namespace {
 
-std::string_view valueOf(DocxTextCollector::Attributes attributes, std::string_view localName)
-{
-    for (const DocxTextCollector::Attribute &attribute : attributes) {
-        const size_t colon = attribute.name.rfind(':');
-        if ((colon == std::string_view::npos ? attribute.name : attribute.name.substr(colon + 1)) == localName)
-            return attribute.value;
-    }
-    return {};
-}
-
 std::optional<int> numberOf(std::string_view text, int base = 10)
 {
     int value = 0;
@@ -40,8 +30,7 @@ QString qStringOf(std::string_view utf8)
 
 DocxTextCollector::Tag DocxTextCollector::tagOf(std::string_view qualifiedName)
 {
-    const size_t colon = qualifiedName.rfind(':');
-    const std::string_view name = colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+    const std::string_view name = OoxmlScanner::localName(qualifiedName);
     switch (name.size()) {
     case 1:
         return name[0] == 'p' ? Tag::Paragraph : name[0] == 't' ? Tag::Text : name[0] == 'r' ? Tag::Run : Tag::Other;
@@ -85,26 +74,6 @@ DocxTextCollector::Tag DocxTextCollector::tagOf(std::string_view qualifiedName)
     }
 }
 
-bool DocxTextCollector::needsAttributes(Tag tag)
-{
-    switch (tag) {
-    case Tag::Vanish:
-    case Tag::NumberingId:
-    case Tag::NumberingLevel:
-    case Tag::ParagraphStyle:
-    case Tag::RunStyle:
-    case Tag::Frame:
-    case Tag::FootnoteReference:
-    case Tag::EndnoteReference:
-    case Tag::Footnote:
-    case Tag::Endnote:
-    case Tag::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
-
 DocxTextCollector::DocxTextCollector(const DocxStyles &styles, DocxNumbering &numbering, qsizetype capacity,
                                      qsizetype maxLength)
     : _styles(styles)
@@ -119,8 +88,9 @@ DocxTextCollector::Tag DocxTextCollector::_parent(size_t generation) const
     return _elements.size() >= generation ? _elements[_elements.size() - generation] : Tag::Other;
 }
 
-void DocxTextCollector::start(Tag tag, Attributes attributes)
+void DocxTextCollector::start(std::string_view qualifiedName, Attributes attributes)
 {
+    Tag tag = tagOf(qualifiedName);
     if (_elements.size() >= size_t(maxElementDepth))
         throw std::runtime_error("Unsupported DOCX document: elements nested deeper than "
                                  + std::to_string(maxElementDepth) + " levels");
@@ -163,7 +133,7 @@ void DocxTextCollector::start(Tag tag, Attributes attributes)
     case Tag::EndnoteReference:
         if (_hiddenDepth == 0 && !_runHidden()) {
             const NoteKind kind = tag == Tag::FootnoteReference ? NoteKind::Footnote : NoteKind::Endnote;
-            const std::string_view custom = valueOf(attributes, "customMarkFollows");
+            const std::string_view custom = OoxmlScanner::value(attributes, "customMarkFollows");
             // A custom mark is text of its own after the reference.
             QString mark = QStringLiteral("*");
             if (custom.empty() || !OoxmlValues::isOn(custom)) {
@@ -171,22 +141,22 @@ void DocxTextCollector::start(Tag tag, Attributes attributes)
                 mark = NumberFormat::text(number, kind == NoteKind::Footnote ? u"decimal" : u"lowerRoman");
                 _appendText(mark);
             }
-            _references.push_back({kind, std::string(valueOf(attributes, "id")), mark});
+            _references.push_back({kind, std::string(OoxmlScanner::value(attributes, "id")), mark});
         }
         break;
     case Tag::Footnote:
     case Tag::Endnote:
         if (_elements.size() == 1) {
             _notes.push_back({tag == Tag::Footnote ? NoteKind::Footnote : NoteKind::Endnote,
-                              std::string(valueOf(attributes, "id")), _text.size(), std::string::npos});
+                              std::string(OoxmlScanner::value(attributes, "id")), _text.size(), std::string::npos});
             _anyLine = false;
             _joinPending = false;
         }
         break;
     case Tag::Symbol:
         if (_parent() == Tag::Run && _hiddenDepth == 0 && !_runHidden()) {
-            if (const std::optional<int> code = numberOf(valueOf(attributes, "char"), 16); code && *code > 0) {
-                const char32_t mapped = SymbolFont::toUnicode(qStringOf(valueOf(attributes, "font")), char32_t(*code));
+            if (const std::optional<int> code = numberOf(OoxmlScanner::value(attributes, "char"), 16); code && *code > 0) {
+                const char32_t mapped = SymbolFont::toUnicode(qStringOf(OoxmlScanner::value(attributes, "font")), char32_t(*code));
                 _appendText(QString::fromUcs4(&mapped, 1));
             }
         }
@@ -243,7 +213,7 @@ void DocxTextCollector::end()
 
 void DocxTextCollector::_property(Tag tag, Attributes attributes)
 {
-    const std::string_view value = valueOf(attributes, "val");
+    const std::string_view value = OoxmlScanner::value(attributes, "val");
     const bool inParagraphProperties = _parent(2) == Tag::Paragraph;
     switch (tag) {
     case Tag::Vanish:
@@ -258,7 +228,8 @@ void DocxTextCollector::_property(Tag tag, Attributes attributes)
     case Tag::NumberingLevel:
         if (_parent() == Tag::NumberingProperties && _parent(2) == Tag::ParagraphProperties
             && _parent(3) == Tag::Paragraph)
-            (tag == Tag::NumberingId ? _paragraphs.back().numId : _paragraphs.back().level) = numberOf(value).value_or(0);
+            (tag == Tag::NumberingId ? _paragraphs.back().numId : _paragraphs.back().level)
+                = numberOf(value).value_or(0);
         return;
     case Tag::ParagraphStyle:
         if (_parent() == Tag::ParagraphProperties && inParagraphProperties)
@@ -270,8 +241,9 @@ void DocxTextCollector::_property(Tag tag, Attributes attributes)
         return;
     case Tag::Frame: {
         // A drop cap is the first letter of the paragraph after it.
-        const std::string_view dropCap = valueOf(attributes, "dropCap");
-        if (_parent() == Tag::ParagraphProperties && inParagraphProperties && (dropCap == "drop" || dropCap == "margin"))
+        const std::string_view dropCap = OoxmlScanner::value(attributes, "dropCap");
+        if (_parent() == Tag::ParagraphProperties && inParagraphProperties
+            && (dropCap == "drop" || dropCap == "margin"))
             _paragraphs.back().joinNext = true;
         return;
     }

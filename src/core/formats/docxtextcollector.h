@@ -2,12 +2,12 @@
 
 #include "formats/docxnumbering.h"
 #include "formats/docxstyles.h"
+#include "formats/ooxmlscanner.h"
 
 #include <QString>
 
 #include <deque>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +20,7 @@ namespace kestrova {
 // paragraphs whose mark is hidden or removed to the paragraph after them. The outermost open
 // paragraph writes straight into the text; a paragraph nested in it keeps its line aside until
 // the outermost one closes, since its line comes after the outer line, which is still growing.
-class DocxTextCollector
+class DocxTextCollector : public OoxmlScanner::Handler
 {
 public:
     enum class Tag : unsigned char {
@@ -28,12 +28,7 @@ public:
         NumberingId, NumberingLevel, ParagraphStyle, RunStyle, Frame, Removed, PropertyChange,
         FootnoteReference, EndnoteReference, Footnote, Endnote, NoteMark, Symbol, Fallback, Other
     };
-    struct Attribute
-    {
-        std::string_view name;
-        std::string_view value;
-    };
-    using Attributes = std::span<const Attribute>;
+    using Attributes = OoxmlScanner::Attributes;
     enum class NoteKind : unsigned char { Footnote, Endnote };
     struct NoteReference
     {
@@ -53,19 +48,14 @@ public:
 
     // The tag of an element by its qualified name; only the local name counts.
     static Tag tagOf(std::string_view qualifiedName);
-    // Whether start() reads the attributes of elements of `tag`.
-    static bool needsAttributes(Tag tag);
 
     // `capacity` bytes of text are reserved; `maxLength` bounds the text in UTF-16 units.
     DocxTextCollector(const DocxStyles &styles, DocxNumbering &numbering, qsizetype capacity, qsizetype maxLength);
 
-    void start(Tag tag, Attributes attributes);
-    void end();
-
-    bool inText() const { return _textsOpen > 0; }
-
-    // `utf8` is `units` UTF-16 code units long.
-    void text(std::string_view utf8, qsizetype units) { _append(utf8, units, true); }
+    void start(std::string_view qualifiedName, Attributes attributes) override;
+    void end() override;
+    bool inText() const override { return _textsOpen > 0; }
+    void text(std::string_view utf8, qsizetype units) override { _append(utf8, units, true); }
 
     // The paragraphs' texts joined with line feeds.
     std::string result() &&;

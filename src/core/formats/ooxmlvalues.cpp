@@ -1,24 +1,14 @@
 #include "formats/ooxmlvalues.h"
 
-#include <QXmlStreamAttributes>
+#include <charconv>
 
 namespace kestrova {
 
-QStringView OoxmlValues::attribute(const QXmlStreamAttributes &attributes, QStringView name)
+int OoxmlValues::number(std::string_view value, int fallback)
 {
-    for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringView qualified = attribute.qualifiedName();
-        if (qualified.mid(qualified.indexOf(u':') + 1) == name)
-            return attribute.value();
-    }
-    return {};
-}
-
-int OoxmlValues::number(QStringView value, int fallback)
-{
-    bool ok = false;
-    const int result = value.toInt(&ok);
-    return ok ? result : fallback;
+    int result = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+    return error == std::errc() && end == value.data() + value.size() ? result : fallback;
 }
 
 } // namespace kestrova

@@ -55,6 +55,8 @@ constexpr std::array<std::string_view, 289> destinationWords = {
     "xe", "xform", "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlnstbl", "xmlopen"
 };
 
+constexpr size_t maxCodePages = 64;
+
 // What a control word does; one look-up per word.
 enum class WordAction : unsigned char {
     Destination, Special, FontTable, Footnote, DocumentCodePage, DefaultFont, Font, FontCharset, FontCodePage,
@@ -225,11 +227,20 @@ QString RtfReader::_read(const QString &text)
         }
         // One text character (a lone backslash at the very end included).
         const qsizetype length = characterLength(p, end);
-        if (_curskip > 0)
+        if (_curskip > 0) {
             --_curskip;
-        else
+            p += length;
+        } else if (_visible() && !_labelStarting && !_leadBytePending && !_symbolFont()) {
+            // Plain text up to the next token is appended at once.
+            const char16_t *const run = p;
+            p += length;
+            while (p < end && *p != u'\\' && *p != u'{' && *p != u'}' && *p != u'\r' && *p != u'\n')
+                ++p;
+            _target->append(QStringView(run, p - run));
+        } else {
             _text(QStringView(p, length));
-        p += length;
+            p += length;
+        }
     }
     if (!_scriptNotes.isEmpty())
         _out.append(_scriptNotes.text(_out.endsWith(u'\n')));
@@ -287,6 +298,7 @@ void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t ar
         // The font table names each font and the code page of its text.
         if (word.action == WordAction::Font) {
             _definedFont = &_fonts[int(argument)];
+            _cachedFontNumber = noFont;
         } else if (_definedFont && word.action == WordAction::FontCharset) {
             if (_definedFont->codePage <= 0)
                 _definedFont->codePage = CodePageDecoder::codePageOfCharset(int(argument));
@@ -376,14 +388,29 @@ void RtfReader::_dropLeadByte()
 
 const RtfReader::Font *RtfReader::_font() const
 {
-    const auto found = _fonts.constFind(_group.font);
-    return found == _fonts.constEnd() ? nullptr : &*found;
+    // Text without a font of its own is in the default font.
+    const int number = _group.font >= 0 ? _group.font : _defaultFont;
+    if (number != _cachedFontNumber) {
+        const auto found = _fonts.constFind(number);
+        _cachedFont = found == _fonts.constEnd() ? nullptr : &*found;
+        _cachedFontNumber = number;
+    }
+    return _cachedFont;
+}
+
+bool RtfReader::_symbolFont() const
+{
+    const Font *font = _font();
+    return font && font->codePage == -1;
 }
 
 CodePageDecoder &RtfReader::_decoder(int codePage)
 {
     if (_lastDecoder && codePage == _lastCodePage)
         return *_lastDecoder;
+    // Real documents use a handful; a file naming thousands gets the default for the rest.
+    if (_decoders.size() >= maxCodePages && !_decoders.count(codePage))
+        codePage = 1252;
     std::unique_ptr<CodePageDecoder> &decoder = _decoders[codePage];
     if (!decoder)
         decoder = std::make_unique<CodePageDecoder>(codePage);
@@ -435,7 +462,7 @@ void RtfReader::_text(QStringView character)
         }
         _dropLeadByte();
     }
-    const Font *font = _group.font >= 0 ? _font() : nullptr;
+    const Font *font = _font();
     if (font && font->codePage == -1 && character.size() == 1) {
         const char32_t glyph = SymbolFont::toUnicode(font->name, character[0].unicode());
         _target->append(QString::fromUcs4(&glyph, 1));
@@ -450,7 +477,8 @@ void RtfReader::_appendCodePoint(int64_t code)
         if (SymbolFont::isPrivateUse(char32_t(code))) {
             // Symbol fonts' glyphs written at their private-use code points.
             const Font *font = _font();
-            const char32_t glyph = SymbolFont::toUnicode(font ? QStringView(font->name) : QStringView(), char32_t(code));
+            const char32_t glyph
+                = SymbolFont::toUnicode(font ? QStringView(font->name) : QStringView(), char32_t(code));
             _target->append(QString::fromUcs4(&glyph, 1));
             return;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,7 @@ private:
     void _setTarget();
     bool _visible() const { return _group.destination == Destination::Body && !_group.hidden; }
     const Font *_font() const;
+    bool _symbolFont() const;
     CodePageDecoder &_decoder(int codePage);
 
     Group _group;
@@ -78,6 +80,10 @@ private:
     int _defaultFont = -1;
     QHash<int, Font> _fonts;
     Font *_definedFont = nullptr;
+    // The current font, looked up once per change of font.
+    static constexpr int noFont = std::numeric_limits<int>::min();
+    mutable int _cachedFontNumber = noFont;
+    mutable const Font *_cachedFont = nullptr;
     std::unordered_map<int, std::unique_ptr<CodePageDecoder>> _decoders;
     CodePageDecoder *_lastDecoder = nullptr;
     int _lastCodePage = 0;

@@ -35,7 +35,8 @@ QByteArray makeZip(const std::vector<Part> &parts)
         if (std::strlen(part.name) && part.name[std::strlen(part.name) - 1] == '/')
             zip_dir_add(archive, part.name, 0);
         else // the fastest level keeps the large fixtures quick to build
-            zip_set_file_compression(archive, zip_uint64_t(zip_file_add(archive, part.name, source, 0)), part.method, 1);
+            zip_set_file_compression(archive, zip_uint64_t(zip_file_add(archive, part.name, source, 0)), part.method,
+                                     1);
     }
     zip_close(archive);
     zip_source_open(buffer);
@@ -83,7 +84,8 @@ QByteArray wordDocument(const QByteArray &body)
 QByteArray package(const QByteArray &body, const std::vector<std::pair<QByteArray, QByteArray>> &related = {},
                    const QByteArray &mainPart = "word/document.xml")
 {
-    const QByteArray relationships = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const QByteArray relationships
+        = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     std::vector<Part> parts{{"_rels/.rels", relationships + "<Relationship Id=\"rId1\" Type=\"" + type
                                                 + "officeDocument\" Target=\"/" + mainPart + "\"/></Relationships>"}};
@@ -171,10 +173,10 @@ private Q_SLOTS:
             << QByteArray("<w:p><w:r><w:t>A</w:t><w:txbxContent><w:p><w:r><w:t>B</w:t></w:r></w:p></w:txbxContent>"
                           "<w:t>C</w:t></w:r></w:p>")
             << "ABC\nB";
-        QTest::newRow("nested lines follow their outer line")
-            << QByteArray("<w:p><w:r><w:t>A</w:t><w:txbxContent><w:p><w:r><w:t>B</w:t></w:r></w:p>"
-                          "<w:p><w:r><w:t>C</w:t></w:r></w:p></w:txbxContent></w:r></w:p><w:p><w:r><w:t>E</w:t></w:r></w:p>")
-            << "ABC\nB\nC\nE";
+        QTest::newRow("nested lines follow their outer line") << QByteArray(
+            "<w:p><w:r><w:t>A</w:t><w:txbxContent><w:p><w:r><w:t>B</w:t></w:r></w:p>"
+            "<w:p><w:r><w:t>C</w:t></w:r></w:p></w:txbxContent></w:r></w:p><w:p><w:r><w:t>E</w:t></w:r></w:p>")
+                                                              << "ABC\nB\nC\nE";
         QTest::newRow("only text elements") << QByteArray("<w:p><w:r><w:instrText>HYPERLINK</w:instrText>"
                                                           "<w:delText>gone</w:delText><w:t>kept</w:t></w:r></w:p>")
                                             << "kept";
@@ -223,11 +225,12 @@ private Q_SLOTS:
                 + "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"7\"/></w:num>"
                 + "<w:num w:numId=\"8\"><w:abstractNumId w:val=\"8\"/></w:num>");
         const QByteArray styles = wordPart(
-            "styles", "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\"><w:pPr><w:numPr><w:numId w:val=\"1\"/>"
-                      "</w:numPr></w:pPr></w:style>"
-                      "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber2\"><w:basedOn w:val=\"ListNumber\"/></w:style>"
-                      "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:pPr><w:numPr><w:numId w:val=\"8\"/>"
-                      "</w:numPr></w:pPr></w:style>");
+            "styles",
+            "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\"><w:pPr><w:numPr><w:numId w:val=\"1\"/>"
+            "</w:numPr></w:pPr></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber2\"><w:basedOn w:val=\"ListNumber\"/></w:style>"
+            "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:pPr><w:numPr><w:numId w:val=\"8\"/>"
+            "</w:numPr></w:pPr></w:style>");
         QTest::addColumn<QByteArray>("docx");
         QTest::addColumn<QString>("text");
         const auto row = [&](const char *name, const QByteArray &body, const QString &text) {
@@ -267,7 +270,8 @@ private Q_SLOTS:
         const QByteArray hiddenRun = "<w:r><w:rPr><w:vanish/></w:rPr><w:t>secret </w:t></w:r>";
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("hidden run") << "<w:p><w:r><w:t>Shown </w:t></w:r>" + hiddenRun + "<w:r><w:t>text</w:t></w:r></w:p>"
+        QTest::newRow("hidden run") << "<w:p><w:r><w:t>Shown </w:t></w:r>" + hiddenRun
+                + "<w:r><w:t>text</w:t></w:r></w:p>"
                                     << "Shown text";
         QTest::newRow("vanish switched off")
             << QByteArray("<w:p><w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t>shown</w:t></w:r></w:p>") << "shown";
@@ -334,12 +338,13 @@ private Q_SLOTS:
     // Notes are numbered in the text as Word numbers them and listed after it.
     void notes()
     {
-        const QByteArray footnotes = wordPart(
-            "footnotes", "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-                         "<w:footnote w:id=\"5\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
-                         "First.</w:t></w:r></w:p><w:p><w:r><w:t>More.</w:t></w:r></w:p></w:footnote>"
-                         "<w:footnote w:id=\"6\"><w:p><w:r><w:t>Starred.</w:t></w:r></w:p></w:footnote>"
-                         "<w:footnote w:id=\"7\"><w:p><w:r><w:t>Unused.</w:t></w:r></w:p></w:footnote>");
+        const QByteArray footnotes
+            = wordPart("footnotes",
+                       "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+                       "<w:footnote w:id=\"5\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+                       "First.</w:t></w:r></w:p><w:p><w:r><w:t>More.</w:t></w:r></w:p></w:footnote>"
+                       "<w:footnote w:id=\"6\"><w:p><w:r><w:t>Starred.</w:t></w:r></w:p></w:footnote>"
+                       "<w:footnote w:id=\"7\"><w:p><w:r><w:t>Unused.</w:t></w:r></w:p></w:footnote>");
         const QByteArray endnotes = wordPart(
             "endnotes", "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/><w:t>Late.</w:t></w:r></w:p></w:endnote>");
         const QByteArray body =
@@ -356,9 +361,10 @@ private Q_SLOTS:
     // are resolved from its folder.
     void mainPartByRelationship()
     {
-        const QByteArray numbering = wordPart("numbering", "<w:abstractNum w:abstractNumId=\"1\">"
-                                                               + level(0, "decimal", "%1.") + "</w:abstractNum>"
-                                                               + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>");
+        const QByteArray numbering
+            = wordPart("numbering",
+                       "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.") + "</w:abstractNum>"
+                           + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>");
         const QByteArray docx = package(listItem(1, 0, "Elsewhere"), {{"numbering", numbering}}, "content/main.xml");
         QCOMPARE(readDocx(docx), QStringLiteral("1.\tElsewhere"));
     }
@@ -367,18 +373,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("LibreOffice lists") << "lists-libreoffice.docx"
-                                           << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
-                                              "\u2022\tApples\n\u2022\tPears\n\u2022\tGreen pears\niv.\tFour\nv.\tFive";
+        QTest::newRow("LibreOffice lists")
+            << "lists-libreoffice.docx"
+            << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
+               "\u2022\tApples\n\u2022\tPears\n\u2022\tGreen pears\niv.\tFour\nv.\tFive";
         QTest::newRow("pandoc lists") << "lists-pandoc.docx"
                                       << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
                                          "\u2022\tApples\n\u2022\tPears\n\u2013\tGreen pears\nRestart:\n1.\tOne again\n"
                                          "2.\tTwo again";
         QTest::newRow("LibreOffice notes") << "notes-libreoffice.docx"
                                            << "Rivers1 and lakesi.\n\n1 A footnote.\ni An endnote.";
-        QTest::newRow("pandoc notes") << "notes-pandoc.docx"
-                                      << "Tonight we talk1 about rivers.\nSecond paragraph2 ends here.\n\n1 First note.\n"
-                                         "2 Second note in two paragraphs.\nReally.";
+        QTest::newRow("pandoc notes")
+            << "notes-pandoc.docx"
+            << "Tonight we talk1 about rivers.\nSecond paragraph2 ends here.\n\n1 First note.\n"
+               "2 Second note in two paragraphs.\nReally.";
         QTest::newRow("LibreOffice nested table") << "tables-libreoffice.docx"
                                                   << "Before\nCell A\nCell B\nOuter\nDeep A\nDeep B\n\nCell D\nAfter";
         QTest::newRow("LibreOffice link") << "link-libreoffice.docx" << "Visit our site today.";
@@ -402,10 +410,11 @@ private Q_SLOTS:
     // A package without a main part is not read as an empty script.
     void withoutMainPartFails()
     {
-        const QByteArray relationships =
-            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"a\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"word/missing.xml\"/></Relationships>";
+        const QByteArray relationships
+            = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+              "Id=\"a\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+              "Target=\"word/missing.xml\"/></Relationships>";
         for (const QByteArray &docx :
              {makeZip({{"word/document.xml/", {}}, {"word/other.xml", wordDocument("<w:p/>")}}),
               makeZip({{"_rels/.rels", relationships}, {"word/other.xml", wordDocument("<w:p/>")}})})
@@ -416,7 +425,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("docx");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not an archive") << QByteArray("PK\x03\x04 this is no zip") << "Unsupported DOCX file: not a valid ZIP archive";
+        QTest::newRow("not an archive") << QByteArray("PK\x03\x04 this is no zip")
+                                        << "Unsupported DOCX file: not a valid ZIP archive";
         QTest::newRow("empty file") << QByteArray() << "Unsupported DOCX file: not a valid ZIP archive";
         QTest::newRow("not well-formed") << makeZip({{"word/document.xml", wordDocument("<w:p><w:t>x</w:p>")}})
                                          << "Unsupported DOCX document: word/document.xml is not well-formed XML";
@@ -477,8 +487,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty script") << QStringList{""};
-        QTest::newRow("mixed") << QStringList{"Grüße, café", "", "日本語", "Привет\tмир\t", "\tlead", "<&>\"'",
-                                              "\U0001F600 \uFFFC", "  spaced  "};
+        QTest::newRow("mixed") << QStringList{
+            "Grüße, café", "", "日本語", "Привет\tмир\t", "\tlead", "<&>\"'", "\U0001F600 \uFFFC", "  spaced  "};
     }
 
     void writeThenReadGivesTheLines()

@@ -55,8 +55,9 @@ private Q_SLOTS:
         QTest::newRow("lone backslash at the end") << "a\\" << "a\\";
         QTest::newRow("hidden text left out") << "{\\rtf1 Shown {\\v secret }text\\v  gone\\v0 .}" << "Shown text.";
         QTest::newRow("plain ends hidden text") << "{\\rtf1 a\\v b\\plain c}" << "ac";
-        QTest::newRow("table cells end their lines") << "{\\rtf1\\trowd\\cellx1\\cellx2 A\\cell B\\cell\\row After\\par}"
-                                                     << "A\nB\nAfter\n";
+        QTest::newRow("table cells end their lines")
+            << "{\\rtf1\\trowd\\cellx1\\cellx2 A\\cell B\\cell\\row After\\par}"
+            << "A\nB\nAfter\n";
         QTest::newRow("nested table cells too")
             << "{\\rtf1\\intbl Outer\\par Deep A\\nestcell{\\nonesttables\\tab}Deep B\\nestcell"
                "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables\\par}\\cell\\row}"
@@ -73,8 +74,8 @@ private Q_SLOTS:
             << "{\\rtf1 Rivers{\\super\\chftn}{\\*\\footnote\\chftn\\~\\pard First.\\par More.\\par} and lakes"
                "{\\super\\chftn{\\footnote\\ftnalt\\chftn Late.}} end{\\footnote Own mark.}.\\par}"
             << "Rivers1 and lakesi end.\n\n1 First.\nMore.\ni Late.\n* Own mark.";
-        QTest::newRow("Word code page")
-            << "{\\rtf1\\ansi\\ansicpg1252 \\'93Hi\\'94 \\'96 it\\'92s \\'80 5}" << "\u201CHi\u201D \u2013 it\u2019s \u20AC 5";
+        QTest::newRow("Word code page") << "{\\rtf1\\ansi\\ansicpg1252 \\'93Hi\\'94 \\'96 it\\'92s \\'80 5}"
+                                        << "\u201CHi\u201D \u2013 it\u2019s \u20AC 5";
         QTest::newRow("declared code page") << "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}" << "\u041F\u0440\u0438";
         QTest::newRow("font charset over the document's")
             << "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204{\\*\\panose 0}Arial Cyr;}}"
@@ -98,20 +99,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("LibreOffice lists") << "lists-libreoffice.rtf"
-                                           << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
-                                              "\u2022\tApples\n\u2022\tPears\n\u2022\tGreen pears\niv.\tFour\nv.\tFive\n";
+        QTest::newRow("LibreOffice lists")
+            << "lists-libreoffice.rtf"
+            << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
+               "\u2022\tApples\n\u2022\tPears\n\u2022\tGreen pears\niv.\tFour\nv.\tFive\n";
         QTest::newRow("pandoc lists") << "lists-pandoc.rtf"
                                       << "1.\tWelcome\n2.\tOur guests\na.\tFirst guest\nb.\tSecond guest\n3.\tGoodbye\n"
                                          "\u2022\tApples\n\u2022\tPears\n\u2013\tGreen pears\nRestart:\n1.\tOne again\n"
                                          "2.\tTwo again\n";
         QTest::newRow("LibreOffice notes") << "notes-libreoffice.rtf"
                                            << "Rivers1 and lakesi.\n\n1 A footnote.\ni An endnote.";
-        QTest::newRow("pandoc notes") << "notes-pandoc.rtf"
-                                      << "Tonight we talk1 about rivers.\nSecond paragraph2 ends here.\n\n1 First note.\n"
-                                         "2 Second note in two paragraphs.\nReally.";
-        QTest::newRow("LibreOffice nested table") << "tables-libreoffice.rtf"
-                                                  << "Before\nCell A\nCell B\nOuter\nDeep A\nDeep B\n\nCell D\n\nAfter\n";
+        QTest::newRow("pandoc notes")
+            << "notes-pandoc.rtf"
+            << "Tonight we talk1 about rivers.\nSecond paragraph2 ends here.\n\n1 First note.\n"
+               "2 Second note in two paragraphs.\nReally.";
+        QTest::newRow("LibreOffice nested table")
+            << "tables-libreoffice.rtf"
+            << "Before\nCell A\nCell B\nOuter\nDeep A\nDeep B\n\nCell D\n\nAfter\n";
         QTest::newRow("LibreOffice link") << "link-libreoffice.rtf" << "Visit our site today.\n";
     }
 
@@ -172,7 +176,8 @@ private Q_SLOTS:
 
     void writeThenReadGivesTheLines()
     {
-        const QStringList lines{"Grüße, café", "", "日本語のテキスト", "Привет\tмир", "\\{}?", "\U0001F600 end", " lead"};
+        const QStringList lines{"Grüße, café",    "",     "日本語のテキスト", "Привет\tмир", "\\{}?",
+                                "\U0001F600 end", " lead"};
         QCOMPARE(PlainTextHelper::splitLines(readRtf(RtfHelper::writeDocumentData(lines))), lines);
     }
 };
