@@ -645,6 +645,13 @@ void PrompterController::_onTick()
     ScriptState &state = *moving;
     if (state.isPaused || !scrollController || !scrollController->isAttached())
         return;
+    if (_frameSteering) {
+        if (const std::optional<double> steered = _frameSteering(state.pos)) {
+            state.pos = *steered;
+            _adjustLowerPos();
+            return;
+        }
+    }
     // A speed received from a peer is kept within the list.
     const QList<int> &steps = speedList[std::clamp(state.speedIndex, 0, maxSpeedIndex)];
     if (++tickIndex > steps.size() - 1)
@@ -761,6 +768,8 @@ std::optional<PrompterActions> PrompterController::processInput(
     // Inputs that arrive before the first set-up can only close or change the script.
     if (!isScriptStateReady() && !actsWithoutScriptState(binding.action))
         return std::nullopt;
+    // Told before the operation, which may close the prompter.
+    Q_EMIT inputPerformed(binding.action);
     (this->*operation)(binding.parameters);
     return binding.action;
 }

@@ -84,6 +84,10 @@ public:
     void setTicker(FrameTicker *ticker);
     // Monotonic clock in microseconds for the time progress (tests replace it).
     void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
+    // While set, places the text in each frame that would move it (voice follow); none
+    // leaves that frame to the speed.
+    using FrameSteering = std::function<std::optional<double>(double pos)>;
+    void setFrameSteering(FrameSteering steering) { _frameSteering = std::move(steering); }
     // The role object; the standalone role is the default.
     void setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface);
     PrompterInterface &prompterInterface() const { return *_prompterInterface; }
@@ -224,6 +228,8 @@ public:
 Q_SIGNALS:
     // The close action asks the screen to leave the prompter.
     void closeRequested();
+    // An input is about to perform an action here (voice follow yields to it).
+    void inputPerformed(kestrova::PrompterActions action);
 
 private:
     using Operation = void (PrompterController::*)(const Json &parameters);
@@ -289,6 +295,7 @@ private:
     FrameTicker *_ticker = nullptr;
     bool _holdsWakeLock = false;
     std::function<qint64()> _clock;
+    FrameSteering _frameSteering;
     QSizeF _localViewSize;
     std::optional<QSizeF> _hostDeviceSize;
     std::array<Operation, enumCount<PrompterActions>()> prompterActionTable{};

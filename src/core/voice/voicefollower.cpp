@@ -41,7 +41,7 @@ VoiceFollower::Setup VoiceFollower::_prepare(const QString &scriptText)
 {
     const std::optional<VoiceModel> model = VoiceModel::find();
     if (!model)
-        throw Unavailable(Problem::modelNotInstalled, "The English speech model is not installed");
+        throw Unavailable(VoiceFollowProblem::modelNotInstalled, "The English speech model is not installed");
     Setup setup;
     setup.model = *model;
     const QList<ScriptWords::Word> words = ScriptWords::split(scriptText);
@@ -71,7 +71,7 @@ VoiceFollower::Setup VoiceFollower::_prepare(const QString &scriptText)
             spoken[i + 1].startsSentence = spoken[i + 1].startsSentence || spoken[i].startsSentence;
     }
     if (known.size() < minKnownShare * spoken.size())
-        throw Unavailable(Problem::unsupportedLanguage, "The script's language has no speech model");
+        throw Unavailable(VoiceFollowProblem::unsupportedLanguage, "The script's language has no speech model");
     QStringList others;
     for (const QString &word : LanguageModelBuilder::everydayWords()) {
         if (dictionary.contains(word))

@@ -2,6 +2,7 @@
 
 #include "scriptaligner.h"
 #include "speechrecogniser.h"
+#include "voicefollowproblem.h"
 
 #include <QString>
 
@@ -21,11 +22,10 @@ public:
     // Samples handed to the recogniser at a time: a partial hypothesis every 100 ms.
     static constexpr std::size_t blockSamples = SpeechRecogniser::sampleRate / 10;
 
-    enum class Problem { modelNotInstalled, unsupportedLanguage };
     struct Unavailable : std::runtime_error
     {
-        Unavailable(Problem problem, const char *what) : std::runtime_error(what), problem(problem) {}
-        Problem problem;
+        Unavailable(VoiceFollowProblem problem, const char *what) : std::runtime_error(what), problem(problem) {}
+        VoiceFollowProblem problem;
     };
 
     // Builds the language model and dictionary from `scriptText` (a script's plain text).

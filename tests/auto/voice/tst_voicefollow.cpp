@@ -203,7 +203,7 @@ private Q_SLOTS:
             VoiceFollower follower(script);
             QFAIL("followed without a model");
         } catch (const VoiceFollower::Unavailable &error) {
-            QCOMPARE(error.problem, VoiceFollower::Problem::modelNotInstalled);
+            QCOMPARE(error.problem, VoiceFollowProblem::modelNotInstalled);
         }
         qunsetenv("KESTROVA_VOICE_MODEL_DIR");
         try {
@@ -211,7 +211,7 @@ private Q_SLOTS:
                                                   "das Hafenprojekt, das die Stadt seit drei Jahren spaltet."));
             QFAIL("followed a German script with the English model");
         } catch (const VoiceFollower::Unavailable &error) {
-            QCOMPARE(error.problem, VoiceFollower::Problem::unsupportedLanguage);
+            QCOMPARE(error.problem, VoiceFollowProblem::unsupportedLanguage);
         }
     }
 
