@@ -46,29 +46,58 @@ void appendXmlText(QString &out, QStringView text)
     }
 }
 
-QByteArray documentXml(const QStringList &lines)
+// One run of text; tabs are elements of their own in a run, a tab character inside text is not one.
+void appendRun(QString &xml, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    xml.append(QLatin1String("<w:r>"));
+    const auto pieces = text.split(u'\t');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.append(QLatin1String("<w:tab/>"));
+        if (pieces[i].isEmpty())
+            continue;
+        xml.append(QLatin1String("<w:t xml:space=\"preserve\">"));
+        appendXmlText(xml, pieces[i]);
+        xml.append(QLatin1String("</w:t>"));
+    }
+    xml.append(QLatin1String("</w:r>"));
+}
+
+QByteArray documentXml(const QStringList &lines, const QList<std::optional<QString>> &embeds)
 {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
+    qsizetype embed = 0;
+    int bookmarkId = 0;
     for (const QString &line : lines) {
         if (line.isEmpty()) {
             xml.append(QLatin1String("<w:p/>"));
             continue;
         }
-        xml.append(QLatin1String("<w:p><w:r>"));
-        // Tabs are elements of their own in a run; a tab character inside text is not one.
-        const auto pieces = QStringView(line).split(u'\t');
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0)
-                xml.append(QLatin1String("<w:tab/>"));
-            if (pieces[i].isEmpty())
+        xml.append(QLatin1String("<w:p>"));
+        qsizetype start = 0;
+        for (qsizetype at = line.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
+             at = line.indexOf(QChar::ObjectReplacementCharacter, start)) {
+            appendRun(xml, QStringView(line).mid(start, at - start));
+            start = at + 1;
+            if (embed >= embeds.size()) {
+                appendRun(xml, u"\uFFFC");
                 continue;
-            xml.append(QLatin1String("<w:t xml:space=\"preserve\">"));
-            appendXmlText(xml, pieces[i]);
-            xml.append(QLatin1String("</w:t>"));
+            }
+            if (const std::optional<QString> &label = embeds[embed++]) {
+                QString name;
+                appendXmlText(name, *label);
+                name.replace(u'"', QLatin1String("&quot;"));
+                const QString id = QString::number(bookmarkId++);
+                xml.append(QLatin1String("<w:bookmarkStart w:id=\"") + id + QLatin1String("\" w:name=\"") + name
+                           + QLatin1String("\"/><w:bookmarkEnd w:id=\"") + id + QLatin1String("\"/>"));
+            }
         }
-        xml.append(QLatin1String("</w:r></w:p>"));
+        appendRun(xml, QStringView(line).mid(start));
+        xml.append(QLatin1String("</w:p>"));
     }
     xml.append(QLatin1String("</w:body></w:document>"));
     return xml.toUtf8();
@@ -174,9 +203,9 @@ QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
     return std::move(content).finish();
 }
 
-QByteArray DocxHelper::writeDocumentData(const QStringList &lines)
+QByteArray DocxHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds)
 {
-    const QByteArray document = documentXml(lines);
+    const QByteArray document = documentXml(lines, embeds);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);

@@ -3,8 +3,11 @@
 #include "formats/docxpackage.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -27,8 +30,10 @@ public:
     // The same for the bytes of a DOCX file.
     static QString getDocumentDataFromBytes(const QByteArray &bytes);
 
-    // The bytes of a Word document with one paragraph per line.
-    static QByteArray writeDocumentData(const QStringList &lines);
+    // The bytes of a Word document with one paragraph per line. The n-th object replacement
+    // character (U+FFFC) of the lines stands for embeds[n]: a bookmark's label becomes a Word
+    // bookmark of that name, anything else is left out.
+    static QByteArray writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {});
 };
 
 } // namespace kestrova

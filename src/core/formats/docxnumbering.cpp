@@ -39,7 +39,8 @@ public:
         };
         Kind kind = Kind::Other;
         if (depth == 2 && name == "abstractNum") {
-            _definition = &_numbering._abstracts[OoxmlValues::number(OoxmlScanner::value(attributes, "abstractNumId"), -1)];
+            _definition
+                = &_numbering._abstracts[OoxmlValues::number(OoxmlScanner::value(attributes, "abstractNumId"), -1)];
         } else if (depth == 2 && name == "num") {
             _instance = &_numbering._instances[OoxmlValues::number(OoxmlScanner::value(attributes, "numId"), -1)];
         } else if (_definition && depth == 3 && name == "numStyleLink") {
@@ -97,7 +98,9 @@ private:
         else if (name == "lvlText")
             _level->text = text(value);
         else if (name == "suff")
-            _level->suffix = value == "space" ? QStringLiteral(" ") : value == "nothing" ? QString() : QStringLiteral("\t");
+            _level->suffix = value == "space" ? QStringLiteral(" ")
+                : value == "nothing"          ? QString()
+                                              : QStringLiteral("\t");
         else if (name == "lvlRestart")
             _level->restartAfter = OoxmlValues::number(value, 0);
         else if (name == "isLgl")

@@ -155,8 +155,10 @@ void DocxTextCollector::start(std::string_view qualifiedName, Attributes attribu
         break;
     case Tag::Symbol:
         if (_parent() == Tag::Run && _hiddenDepth == 0 && !_runHidden()) {
-            if (const std::optional<int> code = numberOf(OoxmlScanner::value(attributes, "char"), 16); code && *code > 0) {
-                const char32_t mapped = SymbolFont::toUnicode(qStringOf(OoxmlScanner::value(attributes, "font")), char32_t(*code));
+            if (const std::optional<int> code = numberOf(OoxmlScanner::value(attributes, "char"), 16);
+                code && *code > 0) {
+                const char32_t mapped
+                    = SymbolFont::toUnicode(qStringOf(OoxmlScanner::value(attributes, "font")), char32_t(*code));
                 _appendText(QString::fromUcs4(&mapped, 1));
             }
         }

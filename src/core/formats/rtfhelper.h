@@ -2,8 +2,11 @@
 
 #include "formats/rtfreader.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -22,7 +25,9 @@ public:
     // A minimal RTF text with one paragraph per line. Every character outside ASCII is
     // written as a \u escape (UTF-16 code units, so two for characters above U+FFFF)
     // with "?" as fallback, because raw UTF-8 shows as garbage in office suites.
-    static QString writeDocumentData(const QStringList &lines);
+    // The n-th object replacement character (U+FFFC) of the lines stands for embeds[n]: a
+    // bookmark's label becomes an RTF bookmark of that name, anything else is left out.
+    static QString writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {});
 };
 
 } // namespace kestrova

@@ -1,10 +1,15 @@
 #include "formats/scriptconverter.h"
 
+#include "document/bookmarkembed.h"
+#include "document/embedformat.h"
 #include "document/universalscript.h"
 #include "files/filehelper.h"
 #include "formats/docxhelper.h"
 #include "formats/plaintexthelper.h"
 #include "formats/rtfhelper.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -27,15 +32,32 @@ QString ScriptConverter::importDocumentData(const QString &location, const QStri
     throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
 }
 
+QList<std::optional<QString>> ScriptConverter::_embeds(const UniversalScript &script)
+{
+    QList<std::optional<QString>> embeds;
+    const QTextDocument &document = *script.document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            const qsizetype count = piece.text().count(QChar::ObjectReplacementCharacter);
+            const QTextCharFormat format = piece.charFormat();
+            const bool bookmark = EmbedFormat::isEmbed(format) && EmbedFormat::type(format) == BookmarkEmbed::type;
+            for (qsizetype i = 0; i < count; ++i)
+                embeds.append(bookmark ? std::optional(BookmarkEmbed::label(EmbedFormat::data(format))) : std::nullopt);
+        }
+    }
+    return embeds;
+}
+
 QByteArray ScriptConverter::exportScript(const UniversalScript &script, const QString &extension)
 {
     const QString text = script.plainText();
     if (extension == QLatin1String("txt"))
         return text.toUtf8();
     if (extension == QLatin1String("rtf"))
-        return RtfHelper::writeDocumentData(PlainTextHelper::splitLines(text)).toUtf8();
+        return RtfHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script)).toUtf8();
     if (extension == QLatin1String("docx"))
-        return DocxHelper::writeDocumentData(PlainTextHelper::splitLines(text));
+        return DocxHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script));
     throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
 }
 

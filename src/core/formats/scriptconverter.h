@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -21,8 +24,14 @@ public:
     static QString importDocumentData(const QString &location, const QString &extension);
 
     // What an export of `script` with `extension` writes: "txt" its plain text as UTF-8,
-    // "rtf" and "docx" its lines. Other extensions throw "Unexpected pathExtension: ".
+    // "rtf" and "docx" its lines, with its bookmarks as bookmarks of the format named by their
+    // labels. Other extensions throw "Unexpected pathExtension: ".
     static QByteArray exportScript(const UniversalScript &script, const QString &extension);
+
+private:
+    // For each object replacement character of the script's plain text, in order: the label
+    // of the bookmark it stands for, or none.
+    static QList<std::optional<QString>> _embeds(const UniversalScript &script);
 };
 
 } // namespace kestrova

@@ -101,6 +101,22 @@ private Q_SLOTS:
             QCOMPARE(PlainTextHelper::splitLines(text), sampleLines);
         }
     }
+
+    // A bookmark is a bookmark of LibreOffice's own, named by its label, and no box in the text.
+    void libreOfficeReadsOurBookmarks()
+    {
+        const QStringList lines{"Intro", "\uFFFC", "Outro \uFFFC end"};
+        const QList<std::optional<QString>> embeds{QStringLiteral("Part two"), QStringLiteral("Caf\u00E9 {1}")};
+        QVERIFY(writeAll(dir.filePath("marks-docx.docx"), DocxHelper::writeDocumentData(lines, embeds)));
+        QVERIFY(writeAll(dir.filePath("marks-rtf.rtf"), RtfHelper::writeDocumentData(lines, embeds).toUtf8()));
+        QVERIFY(convert("fodt", {dir.filePath("marks-docx.docx"), dir.filePath("marks-rtf.rtf")}));
+        for (const QString name : {"out/marks-docx.fodt", "out/marks-rtf.fodt"}) {
+            const QString document = QString::fromUtf8(readAll(dir.filePath(name)));
+            QVERIFY2(document.contains("text:name=\"Part two\"") && document.contains("text:name=\"Caf\u00E9 {1}\""),
+                     qPrintable(name));
+            QVERIFY2(!document.contains(QChar::ObjectReplacementCharacter), qPrintable(name));
+        }
+    }
 };
 
 KESTROVA_CORE_TEST_MAIN(TestOfficeInterop)

@@ -28,8 +28,8 @@ QString docxText(const QByteArray &docx)
     return contentText(DocxHelper::getDocumentDataFromBytes(docx));
 }
 
-// The paragraphs of a DOCX file as written, each with the text of its "t" elements.
-QStringList docxParagraphs(const QByteArray &docx)
+// The document part of a DOCX file as written.
+QByteArray docxDocumentPart(const QByteArray &docx)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -37,7 +37,7 @@ QStringList docxParagraphs(const QByteArray &docx)
     zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         zip_source_free(source);
-        return {QStringLiteral("not a ZIP archive")};
+        return "not a ZIP archive";
     }
     QByteArray part;
     zip_stat_t stat;
@@ -48,9 +48,14 @@ QStringList docxParagraphs(const QByteArray &docx)
         zip_fclose(file);
     }
     zip_discard(archive);
+    return part;
+}
 
+// The paragraphs of a DOCX file as written, each with the text of its "t" elements.
+QStringList docxParagraphs(const QByteArray &docx)
+{
     QStringList paragraphs;
-    QXmlStreamReader xml(part);
+    QXmlStreamReader xml(docxDocumentPart(docx));
     while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
         if (xml.isStartElement() && xml.name() == u"p")
             paragraphs.append(QString());
@@ -96,12 +101,32 @@ private Q_SLOTS:
                  QStringList({"Windows", "Old Mac", "Unix", ""}));
     }
 
+    // Bookmarks are bookmarks of each format, named by their labels; only TXT keeps U+FFFC.
     void bookmarkExports()
     {
         const UniversalScript &script = document.addScript(bookmarkContent());
         QCOMPARE(ScriptConverter::exportScript(script, "txt"), QStringLiteral("Intro\n\uFFFC\nOutro\n").toUtf8());
-        QCOMPARE(ScriptConverter::exportScript(script, "rtf"), rtfHeader + "Intro\\par\n\\u-4?\\par\nOutro\\par\n}");
-        QCOMPARE(docxText(ScriptConverter::exportScript(script, "docx")), QStringLiteral("Intro\n\uFFFC\nOutro"));
+        QCOMPARE(ScriptConverter::exportScript(script, "rtf"),
+                 rtfHeader + "Intro\\par\n{\\*\\bkmkstart A}{\\*\\bkmkend A}\\par\nOutro\\par\n}");
+        const QByteArray docx = ScriptConverter::exportScript(script, "docx");
+        QCOMPARE(docxText(docx), QStringLiteral("Intro\n\nOutro"));
+        QVERIFY(docxDocumentPart(docx).contains(
+            "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"A\"/><w:bookmarkEnd w:id=\"0\"/></w:p>"));
+    }
+
+    // A label is escaped for each format; an embed that is no bookmark is left out.
+    void bookmarkLabelsAndOtherEmbeds()
+    {
+        const Json content = Json::array(
+            {Json{{"insert", "a"}},
+             Json{{"insert", Json{{"bookmark", "{\"label\":\"Q\\\"&<{}\\\\\u00e9\",\"shortcutCommand\":null}"}}}},
+             Json{{"insert", "b"}}, Json{{"insert", Json{{"image", "x.png"}}}}, Json{{"insert", "c\n"}}});
+        const UniversalScript &script = document.addScript(dumpJsonQ(content));
+        QCOMPARE(ScriptConverter::exportScript(script, "rtf"),
+                 rtfHeader + "a{\\*\\bkmkstart Q\"&<\\{\\}\\\\\\u233?}{\\*\\bkmkend Q\"&<\\{\\}\\\\\\u233?}bc\\par\n}");
+        const QByteArray docx = ScriptConverter::exportScript(script, "docx");
+        QCOMPARE(docxText(docx), QStringLiteral("abc"));
+        QVERIFY(docxDocumentPart(docx).contains("w:name=\"Q&quot;&amp;&lt;{}\\\xC3\xA9\""));
     }
 
     void unexpectedExtension()
