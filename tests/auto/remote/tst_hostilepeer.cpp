@@ -389,8 +389,9 @@ private Q_SLOTS:
         QTest::newRow("wrong method") << post << QByteArray("HTTP/1.1 405");
         QTest::newRow("HTTP/1.0") << http10 << QByteArray("HTTP/1.1 505");
         QTest::newRow("WebSocket version 8") << version8 << QByteArray("HTTP/1.1 426");
+        // Still being sent when the host answers.
         QTest::newRow("head over the limit")
-            << QByteArray("GET / HTTP/1.1\r\n") + QByteArray("X-Filler: ").append(QByteArray(60 * 1024, 'x'))
+            << QByteArray("GET / HTTP/1.1\r\n") + QByteArray("X-Filler: ").append(QByteArray(4 * 1024 * 1024, 'x'))
             << QByteArray("HTTP/1.1 431");
     }
     void badRequestsGetAStatusLine()
