@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libzip-dev libdeflate-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-material-design-icons-iconfont
-  xvfb xauth libgl1-mesa-dri xdotool
+  xvfb xauth libgl1-mesa-dri xdotool imagemagick
   dbus libxkbcommon-dev libxkbcommon-x11-dev
   python3-websockets
   libreoffice-writer-nogui
