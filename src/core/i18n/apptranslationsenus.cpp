@@ -299,6 +299,13 @@ const AppTranslations::Table &AppTranslations::enUs()
         {u"prompterScreenHelperText", u"The prompter opens full screen on this screen while it is connected."},
         {u"prompterScreenSameAsMainWindow", u"Same Screen as the Main Window"},
         {u"prompterScreenNotConnected", u"{} (not connected)"},
+        {u"followVoice", u"Follow Voice"},
+        {u"followVoiceLevel", u"Microphone level"},
+        {u"followVoiceNoMicrophone", u"No microphone found: the prompter cannot follow your voice."},
+        {u"followVoiceModelNotInstalled",
+         u"The speech model is not installed (Debian package pocketsphinx-en-us): the prompter cannot follow your voice."},
+        {u"followVoiceUnsupportedLanguage",
+         u"Voice follow understands English only for now, and this script is not in English."},
     });
     return table;
 }

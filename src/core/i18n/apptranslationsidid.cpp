@@ -300,6 +300,13 @@ const AppTranslations::Table &AppTranslations::idID()
         {u"prompterScreenHelperText", u"Prompter dibuka layar penuh di layar ini selama layar ini terhubung."},
         {u"prompterScreenSameAsMainWindow", u"Layar yang Sama dengan Jendela Utama"},
         {u"prompterScreenNotConnected", u"{} (tidak terhubung)"},
+        {u"followVoice", u"Ikuti Suara"},
+        {u"followVoiceLevel", u"Level mikrofon"},
+        {u"followVoiceNoMicrophone", u"Mikrofon tidak ditemukan: prompter tidak dapat mengikuti suara Anda."},
+        {u"followVoiceModelNotInstalled",
+         u"Model ucapan belum terpasang (paket Debian pocketsphinx-en-us): prompter tidak dapat mengikuti suara Anda."},
+        {u"followVoiceUnsupportedLanguage",
+         u"Ikuti Suara untuk saat ini hanya memahami bahasa Inggris, dan naskah ini tidak berbahasa Inggris."},
     });
     return table;
 }

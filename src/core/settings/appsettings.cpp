@@ -126,6 +126,8 @@ Json AppSettings::toJson() const
     json["overridePrompterDisplay"] = optionalToJson(overridePrompterDisplay);
     json["overridePrompterControl"] = optionalToJson(overridePrompterControl);
     json["prompterScreenName"] = prompterScreenName ? Json(prompterScreenName->toStdString()) : Json(nullptr);
+    json["followVoice"] = optionalToJson(followVoice);
+    json["microphoneDevice"] = microphoneDevice ? Json(microphoneDevice->toStdString()) : Json(nullptr);
     return json;
 }
 
@@ -162,6 +164,9 @@ AppSettings AppSettings::fromJson(const Json &json, ProfileModes edition)
     settings.overridePrompterControl = JsonFields::optionalBool(json, "overridePrompterControl", owner);
     if (const auto screenName = JsonFields::optionalString(json, "prompterScreenName", owner))
         settings.prompterScreenName = fromStd(*screenName);
+    settings.followVoice = JsonFields::optionalBool(json, "followVoice", owner);
+    if (const auto device = JsonFields::optionalString(json, "microphoneDevice", owner))
+        settings.microphoneDevice = fromStd(*device);
     return settings;
 }
 

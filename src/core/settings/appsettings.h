@@ -46,6 +46,10 @@ struct AppSettings
     std::optional<bool> overridePrompterControl;
     // The name of the screen the prompter opens on; none: the main window's screen.
     std::optional<QString> prompterScreenName;
+    // The prompter follows the presenter's voice; none: off.
+    std::optional<bool> followVoice;
+    // The id of the microphone voice follow listens to; none: the system's default input.
+    std::optional<QString> microphoneDevice;
 
     // The defaults of `edition`: the remote edition shows its remote layout.
     static AppSettings defaults(ProfileModes edition = ProfileModes::main);

@@ -21,13 +21,30 @@ PrompterFollower::PrompterFollower(PrompterController &controller, std::unique_p
     controller.setFrameSteering([this](double pos) { return _steer(pos); });
 }
 
-PrompterFollower::~PrompterFollower()
+void PrompterFollower::start()
 {
-    _controller.setFrameSteering({});
+    _followLayout();
 }
 
-void PrompterFollower::_onLayout()
+PrompterFollower::~PrompterFollower()
 {
+    detach();
+}
+
+void PrompterFollower::detach()
+{
+    if (!_attached)
+        return;
+    _attached = false;
+    _controller.setFrameSteering({});
+    disconnect(&_controller, nullptr, this, nullptr);
+    _service.stop();
+}
+
+void PrompterFollower::_followLayout()
+{
+    if (!_controller.layoutScript() || _controller.layoutScript() == _laidOut)
+        return;
     _laidOut = _controller.layoutScript();
     const QString text = _laidOut->plainText();
     _steering.setLayout(_controller.lines, text);
@@ -39,10 +56,9 @@ void PrompterFollower::_onLayout()
 
 std::optional<double> PrompterFollower::_steer(double pos)
 {
-    if (!_controller.layoutScript())
+    _followLayout();
+    if (!_laidOut)
         return std::nullopt;
-    if (_controller.layoutScript() != _laidOut)
-        _onLayout();
     const qint64 now = _clock.nsecsElapsed();
     const double seconds = _lastFrame < 0 ? 0 : double(now - _lastFrame) / 1e9;
     _lastFrame = now;

@@ -27,6 +27,10 @@ public:
     PrompterFollower(PrompterController &controller, std::unique_ptr<AudioSource> source, QObject *parent = nullptr);
     ~PrompterFollower() override;
 
+    // Starts listening (once connected: a problem may be told at once).
+    void start();
+    // Stops steering the controller's frames (the destructor does it too).
+    void detach();
     // The word last heard, -1 before any.
     int wordIndex() const { return VoiceFollowWorker::wordIndexOf(_service.place()); }
 
@@ -36,9 +40,11 @@ Q_SIGNALS:
 
 private:
     std::optional<double> _steer(double pos);
-    void _onLayout();
+    // Starts listening afresh when the controller laid a script out since the last look.
+    void _followLayout();
 
     PrompterController &_controller;
+    bool _attached = true;
     VoiceFollowService _service;
     FollowSteering _steering;
     const UniversalScript *_laidOut = nullptr;

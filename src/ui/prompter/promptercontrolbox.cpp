@@ -3,6 +3,7 @@
 #include "app/globalcontroller.h"
 #include "command/panelinputcommand.h"
 #include "i18n/apptranslations.h"
+#include "prompter/followvoicetoggle.h"
 #include "prompter/prompterbutton.h"
 #include "prompter/promptercontroller.h"
 #include "prompter/prompterindicators.h"
@@ -89,6 +90,10 @@ PrompterControlBox::PrompterControlBox(PrompterController &controller, GlobalCon
             row.append(_switchButton);
         }
     }
+
+    // The host listens (its microphone is by the presenter); a controller cannot.
+    if (controller.prompterMode() != PrompterModes::controller)
+        row.append(new FollowVoiceToggle(controller, global, color, this));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

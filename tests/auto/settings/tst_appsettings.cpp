@@ -62,7 +62,7 @@ private Q_SLOTS:
                               "lastPrompterLeftSlidePanelOpened", "lastPrompterRightSlidePanelOpened", "eulaAccepted",
                               "hideScrollingControlsWhenMinimized", "syncEditorCursorWithPrompter", "fullScreenMode",
                               "lastPrompterRemoteLayoutShown", "overridePrompterDisplay", "overridePrompterControl",
-                              "prompterScreenName"}));
+                              "prompterScreenName", "followVoice", "microphoneDevice"}));
         QCOMPARE(json["themeName"], Json("blue"));
         QCOMPARE(json["themeMode"], Json("light"));
         QCOMPARE(json["locale"], Json("en_US"));
@@ -180,6 +180,8 @@ private Q_SLOTS:
         settings.syncEditorCursorWithPrompter = false;
         settings.fullScreenMode = FullScreenMode::fourByThree;
         settings.prompterScreenName = QStringLiteral("HDMI-1");
+        settings.followVoice = true;
+        settings.microphoneDevice = QStringLiteral("alsa_input.usb-mic");
         settings.properties->setPrompterFontSize(80.0);
         settings.actionAssignments.insert(PrompterActions::close, {KeyboardInputCommand(LogicalKeys::f5, true, false, false)});
         const std::string written = dumpJson(settings.toJson());

@@ -49,6 +49,7 @@ private Q_SLOTS:
         prompter.start();
         PrompterController &controller = *prompter.controller;
         PrompterFollower follower(controller, std::make_unique<WavFileAudioSource>(recording.samples));
+        follower.start();
         QList<Frame> frames;
         QElapsedTimer clock;
         clock.start();
@@ -101,6 +102,7 @@ private Q_SLOTS:
         fixture::Prompter prompter({fixture::linesContent(paragraphs)});
         prompter.start();
         PrompterFollower follower(*prompter.controller, std::make_unique<WavFileAudioSource>(recording.samples));
+        follower.start();
         QElapsedTimer clock;
         clock.start();
         // Half the paragraph heard, then the presenter skips a screen ahead by hand.

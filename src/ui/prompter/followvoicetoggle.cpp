@@ -1,0 +1,104 @@
+#include "prompter/followvoicetoggle.h"
+
+#include "app/globalcontroller.h"
+#include "i18n/apptranslations.h"
+#include "misc/mischelper.h"
+#include "prompter/promptercontroller.h"
+#include "voice/voicefollowswitch.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int meterWidth = 6;
+constexpr int padding = 8;
+constexpr int toggleHeight = 32;
+
+QString problemText(VoiceFollowProblem problem)
+{
+    switch (problem) {
+    case VoiceFollowProblem::noMicrophone:
+        return AppTranslations::tr(QStringLiteral("followVoiceNoMicrophone"));
+    case VoiceFollowProblem::modelNotInstalled:
+        return AppTranslations::tr(QStringLiteral("followVoiceModelNotInstalled"));
+    case VoiceFollowProblem::unsupportedLanguage:
+        return AppTranslations::tr(QStringLiteral("followVoiceUnsupportedLanguage"));
+    }
+    return {};
+}
+
+} // namespace
+
+FollowVoiceToggle::FollowVoiceToggle(PrompterController &controller, GlobalController &global, const QColor &color,
+                                     QWidget *parent)
+    : QAbstractButton(parent), _color(color)
+{
+    setCheckable(true);
+    setText(AppTranslations::tr(QStringLiteral("followVoice")));
+    setToolTip(AppTranslations::tr(QStringLiteral("followVoiceLevel")));
+    setFocusPolicy(Qt::NoFocus); // keys belong to the prompter
+    VoiceFollowSwitch &voice = VoiceFollowSwitch::of(controller);
+    const QPointer<VoiceFollowSwitch> guard(&voice);
+    const auto device = [&global] { return global.appSettings.microphoneDevice.value_or(QString()).toUtf8(); };
+    connect(this, &QAbstractButton::clicked, this, [guard, &global, device](bool checked) {
+        global.appSettings.followVoice = checked;
+        try {
+            global.persistAppSettings();
+        } catch (const std::exception &error) {
+            GlobalController::appLogger().e(QString::fromUtf8(error.what()));
+        }
+        if (guard)
+            guard->setOn(checked, device());
+    });
+    connect(&voice, &VoiceFollowSwitch::changed, this, [this, guard] {
+        setChecked(guard && guard->isOn());
+        update();
+    });
+    connect(&voice, &VoiceFollowSwitch::levelChanged, this, [this](double level) {
+        _level = level;
+        update();
+    });
+    connect(&voice, &VoiceFollowSwitch::unavailable, this, [](VoiceFollowProblem problem) {
+        MiscHelper::showSnackbar(problemText(problem), MiscHelperSnackbarTypes::error);
+    });
+    setChecked(voice.isOn());
+    if (global.appSettings.followVoice.value_or(false) && !voice.isOn())
+        voice.setOn(true, device());
+}
+
+QSize FollowVoiceToggle::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 3 * padding + meterWidth, toggleHeight};
+}
+
+void FollowVoiceToggle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor fill = _color;
+    fill.setAlphaF(isChecked() ? 0.35 : 0.0);
+    painter.setBrush(fill);
+    painter.setPen(QPen(_color, 1.5));
+    painter.drawRoundedRect(frame, toggleHeight / 2.0 - 2, toggleHeight / 2.0 - 2);
+    painter.drawText(QRectF(padding, 0, width() - 2 * padding - meterWidth, toggleHeight), Qt::AlignCenter, text());
+    // The meter: a track, filled from the bottom by the level while listening.
+    const QRectF track(width() - padding - meterWidth, 6, meterWidth, toggleHeight - 12);
+    QColor trackColor = _color;
+    trackColor.setAlphaF(0.3);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(trackColor);
+    painter.drawRect(track);
+    if (isChecked()) {
+        painter.setBrush(_color);
+        const double filled = track.height() * std::clamp(_level, 0.0, 1.0);
+        painter.drawRect(QRectF(track.left(), track.bottom() - filled, track.width(), filled));
+    }
+}
+
+} // namespace kestrova
