@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
+#include <QTextDocument>
 
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,19 @@ std::unique_ptr<UniversalDocument> HostPrompterInterface::readSetupDocument(cons
         UniversalDocument::fromJsonText(std::string_view(text.constData(), size_t(text.size()))));
     if (document->scriptCount() == 0)
         throw std::runtime_error("Unexpected document: no script");
+    for (int i = 0; i < document->scriptCount(); ++i) {
+        const QTextDocument &text = *document->script(i).document();
+        if (text.blockCount() > maxScriptLines)
+            throw std::runtime_error("Unsupported document: a script of more than "
+                                     + std::to_string(maxScriptLines) + " lines");
+        int run = 0;
+        for (const QChar character : text.toPlainText()) {
+            run = character.isSpace() ? 0 : run + 1;
+            if (run > maxUnbrokenRun)
+                throw std::runtime_error("Unsupported document: more than " + std::to_string(maxUnbrokenRun)
+                                         + " characters without a space");
+        }
+    }
     return document;
 }
 

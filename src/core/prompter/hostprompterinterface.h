@@ -29,8 +29,13 @@ public:
     // in the host role with the received document. A request whose document the prompter could
     // not show is refused (and logged) before anything closes.
     static QCoro::Task<> setupPrompter(ClientRequestSetupCommand request, RemoteManagerService &remoteManager);
+    // What a controller's document may hold: the layout's time and memory grow with the lines and,
+    // for a run of text without a break, with its length. Well above any script read aloud.
+    static constexpr int maxScriptLines = 100000;
+    static constexpr int maxUnbrokenRun = 10000;
+
     // The request's document as the prompter would read it; throws std::runtime_error naming what
-    // makes it unusable.
+    // makes it unusable, a document beyond the limits above included.
     static std::unique_ptr<UniversalDocument> readSetupDocument(const ClientRequestSetupCommand &request);
 
     std::optional<PrompterActions> processInput(const BaseCommand &command) override;

@@ -295,6 +295,13 @@ private Q_SLOTS:
         QTest::newRow("colour out of range")
             << QString(document).replace(QStringLiteral("\"prompterDefaultTextColor\":4294967295"),
                                          QStringLiteral("\"prompterDefaultTextColor\":-5"));
+        const auto withText = [&document](const QString &text) {
+            return QString(document).replace(QStringLiteral("{\"insert\":\"\\n\"}]}],\"activeScriptIndex\""),
+                                             QStringLiteral("{\"insert\":\"") + text
+                                                 + QStringLiteral("\\n\"}]}],\"activeScriptIndex\""));
+        };
+        QTest::newRow("a word of 1 MiB") << withText(QString(1024 * 1024, u'w'));
+        QTest::newRow("150,000 empty lines") << withText(QString(150000, u'\n').replace(u'\n', QStringLiteral("\\n")));
         QTest::newRow("no script") << QString(document).replace(QRegularExpression(QStringLiteral("\"scripts\":\\[.*\\]")),
                                                                 QStringLiteral("\"scripts\":[]"));
     }
