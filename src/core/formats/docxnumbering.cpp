@@ -199,6 +199,9 @@ QString DocxNumbering::_render(const Instance &instance, const Abstract &definit
     const Level &shown = _level(instance, definition, level);
     if (shown.picture)
         return QStringLiteral("\u2022");
+    // Word's bullet below the first level is a letter o in Courier New, drawn as a hollow bullet.
+    if (shown.format == u"bullet" && shown.text == u"o" && shown.font == u"Courier New")
+        return QStringLiteral("\u25E6");
     const bool symbols = SymbolFont::isSymbolFont(shown.font);
     QString text;
     for (qsizetype i = 0; i < shown.text.size(); ++i) {

@@ -206,6 +206,7 @@ private Q_SLOTS:
                 + level(2, "lowerRoman", "%3.") + "</w:abstractNum>"
                 + "<w:abstractNum w:abstractNumId=\"2\">" + level(0, "bullet", "\xEF\x82\xB7", bullets)
                 + level(1, "bullet", "\xC2\xB7", bullets) + level(2, "bullet", "\xEF\x82\xA7", wingdings)
+                + level(3, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/></w:rPr>")
                 + "</w:abstractNum>"
                 + "<w:abstractNum w:abstractNumId=\"3\">"
                 + level(0, "upperRoman", "%1.", "<w:suff w:val=\"space\"/>")
@@ -242,8 +243,9 @@ private Q_SLOTS:
         row("start override restarts, a plain instance continues",
             listItem(1, 0, "A") + listItem(1, 0, "B") + listItem(3, 0, "C") + listItem(3, 0, "D") + listItem(6, 0, "E"),
             "1.\tA\n2.\tB\n5.\tC\n6.\tD\n3.\tE");
-        row("symbol font bullets", listItem(2, 0, "A") + listItem(2, 1, "B") + listItem(2, 2, "C"),
-            "\u2022\tA\n\u2022\tB\n\u25AA\tC");
+        row("symbol font bullets",
+            listItem(2, 0, "A") + listItem(2, 1, "B") + listItem(2, 2, "C") + listItem(2, 3, "D"),
+            "\u2022\tA\n\u2022\tB\n\u25AA\tC\n\u25E6\tD");
         row("legal numbers and separators", listItem(4, 0, "A") + listItem(4, 1, "B"), "I. A\n1.1.B");
         row("no restart after a higher level", listItem(5, 0, "A") + listItem(5, 1, "B") + listItem(5, 0, "C")
                                                     + listItem(5, 1, "D"),
