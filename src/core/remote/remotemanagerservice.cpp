@@ -209,7 +209,8 @@ QString RemoteManagerService::getServerConnectionsClientInfo() const
     for (const RemoteConnection *connection : _serverConnections.first(std::min(_serverConnections.size(),
                                                                                 maxSummaryEntries)))
         entries.append(QStringLiteral("[id: ") + connection->id + QStringLiteral(", clientId: ")
-                       + RemoteBase::clip(connection->clientId, RemoteBase::maxLogValue) + QStringLiteral(", instanceId: ")
+                       + RemoteBase::clip(connection->clientId, RemoteBase::maxLogValue)
+                       + QStringLiteral(", instanceId: ")
                        + RemoteBase::clip(connection->instanceId, RemoteBase::maxLogValue) + u']');
     if (_serverConnections.size() > maxSummaryEntries)
         entries.append(QStringLiteral("... ") + QString::number(_serverConnections.size() - maxSummaryEntries)

@@ -302,8 +302,8 @@ private Q_SLOTS:
         };
         QTest::newRow("a word of 1 MiB") << withText(QString(1024 * 1024, u'w'));
         QTest::newRow("150,000 empty lines") << withText(QString(150000, u'\n').replace(u'\n', QStringLiteral("\\n")));
-        QTest::newRow("no script") << QString(document).replace(QRegularExpression(QStringLiteral("\"scripts\":\\[.*\\]")),
-                                                                QStringLiteral("\"scripts\":[]"));
+        QTest::newRow("no script") << QString(document).replace(
+            QRegularExpression(QStringLiteral("\"scripts\":\\[.*\\]")), QStringLiteral("\"scripts\":[]"));
     }
     void refusedSetupChangesNothing()
     {
@@ -321,7 +321,8 @@ private Q_SLOTS:
                 dumpJsonQ(ClientRequestSetupCommand(document, -1, QStringLiteral("no")).toJson()));
         };
         QCOMPARE(setup(universalDocument), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(_fixture->log.text().contains(QStringLiteral("setupPrompter: refused: ")), linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(_fixture->log.text().contains(QStringLiteral("setupPrompter: refused: ")),
+                                 linkTimeout);
         QTest::qWait(800);
         QCOMPARE(navigation.currentRoute(), AppRoutes::prompter);
         QCOMPARE(navigation.arguments(), running);

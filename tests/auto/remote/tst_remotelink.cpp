@@ -324,8 +324,8 @@ private Q_SLOTS:
         QElapsedTimer elapsed;
         elapsed.start();
         peer.open(QUrl(QStringLiteral("ws://") + _hostId + u'/'));
-        QTRY_VERIFY_WITH_TIMEOUT(!_host->serverConnections().isEmpty() && _host->serverConnections().first()->identified,
-                                 linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !_host->serverConnections().isEmpty() && _host->serverConnections().first()->identified, linkTimeout);
         // Absent "profileMode" reads as "main".
         QCOMPARE(_host->serverConnections().first()->profileMode, QStringLiteral("main"));
         // Turned away, it controls nothing.

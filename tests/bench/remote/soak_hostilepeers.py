@@ -225,7 +225,8 @@ async def soak(tool, document_path):
             phases = {}
             for name, attack in [("quiet", None), ("squatter", attacker(squatter)),
                                  ("garbage flood", attacker(garbage_flood)),
-                                 ("unread requests", attacker(unread_requests)), ("200 silent connections", silent_connections),
+                                 ("unread requests", attacker(unread_requests)),
+                                 ("200 silent connections", silent_connections),
                                  ("12 large frames", large_frames)]:
                 until = time.monotonic() + PHASE_SECONDS
                 before = len(controller.latencies_ms)
