@@ -5,7 +5,15 @@
 #include "document/universalscript.h"
 #include "prompter/promptercontroller.h"
 
+#include <algorithm>
+
 namespace kestrova {
+
+namespace {
+
+constexpr double maxFrameSeconds = 0.1;
+
+} // namespace
 
 PrompterFollower::PrompterFollower(PrompterController &controller, std::unique_ptr<AudioSource> source,
                                    QObject *parent)
@@ -60,7 +68,8 @@ std::optional<double> PrompterFollower::_steer(double pos)
     if (!_laidOut)
         return std::nullopt;
     const qint64 now = _clock.nsecsElapsed();
-    const double seconds = _lastFrame < 0 ? 0 : double(now - _lastFrame) / 1e9;
+    // A frame after a pause or a hidden window counts as one ordinary frame, not a leap.
+    const double seconds = _lastFrame < 0 ? 0 : std::min(maxFrameSeconds, double(now - _lastFrame) / 1e9);
     _lastFrame = now;
     const double visibleHeight = _controller.remoteViewSize.height();
     const double cueOffset = _controller.cueMarkerVerticalPercentage * visibleHeight;
