@@ -73,6 +73,16 @@ AppThemeColors::Card AppThemeColors::bookmarkCard(const AppThemeData &theme)
         const QColor grey = backgroundFor(QColor(0x80, 0x80, 0x80), text, textContrast);
         return {grey, grey, text};
     }
+    return textCard(theme);
+}
+
+AppThemeColors::Card AppThemeColors::textCard(const AppThemeData &theme)
+{
+    const QColor text = AppThemes::getPrimaryTextColor(theme);
+    if (theme.isDark()) {
+        const QColor surface = backgroundFor(QColor(0x42, 0x42, 0x42), text, textContrast);
+        return {surface, surface, text};
+    }
     return {backgroundFor(theme.secondary, text, textContrast), backgroundFor(theme.primary, text, textContrast), text};
 }
 
@@ -94,6 +104,11 @@ AppThemeColors::Card AppThemeColors::indicatorCard(const AppThemeData &theme)
     const QColor text = AppThemes::getPrimaryTextColor(theme);
     const QColor card = backgroundFor(theme.primary, text, textContrast);
     return {card, card, text};
+}
+
+QColor AppThemeColors::indicatorTrack(const AppThemeData &theme)
+{
+    return backgroundFor(QColor(0x9E, 0x9E, 0x9E), AppThemes::getPrimaryTextColor(theme), textContrast);
 }
 
 QColor AppThemeColors::snackbar(bool error)
@@ -135,6 +150,7 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
     const Card bookmark = bookmarkCard(theme);
     const Card panel = slidePanel(theme);
     const Card indicator = indicatorCard(theme);
+    const Card card = textCard(theme);
     return {
         {QStringLiteral("dialog text"), palette.color(QPalette::Text), base, textContrast},
         {QStringLiteral("dialog helper text"), palette.color(QPalette::PlaceholderText), base, textContrast},
@@ -148,6 +164,9 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         {QStringLiteral("slide panel button, top"), panel.text, over(tile, panel.top), textContrast},
         {QStringLiteral("slide panel button, bottom"), panel.text, over(tile, panel.bottom), textContrast},
         {QStringLiteral("prompter indicator card"), indicator.text, indicator.top, textContrast},
+        {QStringLiteral("screen card, top"), card.text, card.top, textContrast},
+        {QStringLiteral("screen card, bottom"), card.text, card.bottom, textContrast},
+        {QStringLiteral("prompter percentage"), indicator.text, indicatorTrack(theme), textContrast},
         {QStringLiteral("information notice"), Qt::white, snackbar(false), textContrast},
         {QStringLiteral("error notice"), Qt::white, snackbar(true), textContrast},
         {QStringLiteral("remote Yes"), yesText(), yesNoPlate(), textContrast},

@@ -53,10 +53,14 @@ public:
     static QColor accentText(const AppThemeData &theme);
     // A bookmark's card in the editor.
     static Card bookmarkCard(const AppThemeData &theme);
+    // A card of texts and controls on a screen (the Remote screen's sections).
+    static Card textCard(const AppThemeData &theme);
     // A slide panel's card; its buttons draw their white tile over it.
     static Card slidePanel(const AppThemeData &theme);
     // A prompter indicator's card (value and label in the card's text colour).
     static Card indicatorCard(const AppThemeData &theme);
+    // The track of the prompter's percentage bar, under its text in the primary text colour.
+    static QColor indicatorTrack(const AppThemeData &theme);
     // An information or error notice, opaque so nothing behind shows through; white text.
     static QColor snackbar(bool error);
     // The remote page's "Yes" and "No" and the plate under them.

@@ -140,9 +140,8 @@ void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
         QPainterPath track;
         track.addRoundedRect(QRectF(0, (itemHeight - barHeight) / 2.0, face.progressWidth, barHeight), barHeight / 2.0,
                              barHeight / 2.0);
-        QColor grey(Qt::gray);
-        grey.setAlphaF(0.5);
-        painter.fillPath(track, grey);
+        // Opaque: the percentage is read over the moving text.
+        painter.fillPath(track, AppThemeColors::indicatorTrack(_theme));
     } else {
         drawCard(painter, QRect(x, 0, itemWidth, itemHeight),
                  AppTranslations::tr(face.type == ProgressIndicatorTypes::elapsedTime

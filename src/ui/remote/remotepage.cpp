@@ -13,6 +13,7 @@
 #include "widgets/transparentscrollarea.h"
 
 #include <QClipboard>
+#include "widgets/themecard.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,34 +28,7 @@ namespace kestrova {
 namespace {
 
 constexpr int cardPadding = 16;
-constexpr int cardRadius = 8;
 constexpr int titleIconSize = 24;
-
-// A rounded plate a little lighter (or darker) than the background, in the text colour.
-class Card : public QWidget
-{
-public:
-    Card(const QColor &text, QWidget *parent)
-        : QWidget(parent),
-          _text(text)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = _text;
-        fill.setAlphaF(0.1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-    }
-
-private:
-    QColor _text;
-};
 
 QVBoxLayout *cardColumn(QWidget *card, MaterialIcon::Glyph glyph, const char *titleKey, const QColor &text)
 {
@@ -195,7 +169,7 @@ void RemotePage::build()
 QWidget *RemotePage::buildHostCard(QWidget *parent)
 {
     const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
-    auto *card = new Card(text, parent);
+    auto *card = new ThemeCard(_global.themeData(), parent);
     QVBoxLayout *column = cardColumn(card, RemoteIcons::cloudUpload, "remoteHostModePanelTitle", text);
 
     _serverActive = boldValue(card);
@@ -231,7 +205,7 @@ QWidget *RemotePage::buildHostCard(QWidget *parent)
 QWidget *RemotePage::buildControllerCard(QWidget *parent)
 {
     const QColor text = AppThemes::getPrimaryTextColor(_global.themeData());
-    auto *card = new Card(text, parent);
+    auto *card = new ThemeCard(_global.themeData(), parent);
     QVBoxLayout *column = cardColumn(card, RemoteIcons::controlCamera, "remoteControllerModePanelTitle", text);
 
     _clientConnected = boldValue(card);

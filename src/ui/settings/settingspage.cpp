@@ -9,6 +9,7 @@
 #include "settingsscreen/settingscontroller.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
+#include "widgets/themecard.h"
 #include "widgets/transparentscrollarea.h"
 
 #include <QCheckBox>
@@ -101,8 +102,7 @@ void SettingsPage::rebuild()
 {
     const int scrolled = _list->verticalScrollBar()->value();
     const AppThemeData &theme = _global.themeData();
-    auto *body = new QWidget;
-    body->setAutoFillBackground(false);
+    auto *body = new ThemeCard(theme);
     QPalette colors = body->palette();
     colors.setColor(QPalette::WindowText, AppThemes::getPrimaryTextColor(theme));
     body->setPalette(colors);
