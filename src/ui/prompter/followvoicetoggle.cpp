@@ -16,7 +16,7 @@ namespace kestrova {
 namespace {
 
 constexpr int meterWidth = 6;
-constexpr int padding = 8;
+constexpr int togglePadding = 8;
 constexpr int toggleHeight = 32;
 
 QString problemText(VoiceFollowProblem problem)
@@ -73,7 +73,7 @@ FollowVoiceToggle::FollowVoiceToggle(PrompterController &controller, GlobalContr
 
 QSize FollowVoiceToggle::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 3 * padding + meterWidth, toggleHeight};
+    return {fontMetrics().horizontalAdvance(text()) + 3 * togglePadding + meterWidth, toggleHeight};
 }
 
 void FollowVoiceToggle::paintEvent(QPaintEvent *)
@@ -86,9 +86,10 @@ void FollowVoiceToggle::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(QPen(_color, 1.5));
     painter.drawRoundedRect(frame, toggleHeight / 2.0 - 2, toggleHeight / 2.0 - 2);
-    painter.drawText(QRectF(padding, 0, width() - 2 * padding - meterWidth, toggleHeight), Qt::AlignCenter, text());
+    painter.drawText(QRectF(togglePadding, 0, width() - 2 * togglePadding - meterWidth, toggleHeight),
+                     Qt::AlignCenter, text());
     // The meter: a track, filled from the bottom by the level while listening.
-    const QRectF track(width() - padding - meterWidth, 6, meterWidth, toggleHeight - 12);
+    const QRectF track(width() - togglePadding - meterWidth, 6, meterWidth, toggleHeight - 12);
     QColor trackColor = _color;
     trackColor.setAlphaF(0.3);
     painter.setPen(Qt::NoPen);
