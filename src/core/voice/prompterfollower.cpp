@@ -60,6 +60,13 @@ void PrompterFollower::_followLayout()
     _reanchor = false;
     _anchor = 0;
     _service.start(text);
+    // The prompter may open mid-script (at the editor's cursor) or be laid out anew there:
+    // listen from the line at the cue marker.
+    if (_controller.isScriptStateReady()) {
+        const double cueOffset = _controller.cueMarkerVerticalPercentage * _controller.remoteViewSize.height();
+        if (const int atCue = _steering.wordAt(_controller.scriptState().pos + cueOffset); atCue > 0)
+            _service.moveTo(atCue);
+    }
 }
 
 std::optional<double> PrompterFollower::_steer(double pos)
