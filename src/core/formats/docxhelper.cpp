@@ -6,6 +6,7 @@
 #include "formats/docxpackage.h"
 #include "formats/docxstyles.h"
 #include "formats/docxtextcollector.h"
+#include "formats/importformatting.h"
 #include "formats/ooxmlscanner.h"
 #include "formats/scriptnotes.h"
 
@@ -195,12 +196,16 @@ QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
 
     DocxTextCollector collector = collect(document, mainPart, styles, numbering);
     const ScriptNotes notes = collectNotes(package, mainPart, collector.references(), styles, numbering);
+    ImportFormatting formatting = collector.takeFormatting();
     const std::string text = std::move(collector).result();
     ContentJsonWriter content(qsizetype(text.size()));
     content.append(text);
     if (!notes.isEmpty())
         content.append(notes.text(!text.empty() && text.back() == '\n'));
-    return std::move(content).finish();
+    if (formatting.isEmpty())
+        return std::move(content).finish();
+    formatting.bytesToUnits(text);
+    return formatting.apply(std::move(content).finish());
 }
 
 QByteArray DocxHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds)

@@ -15,6 +15,22 @@ namespace {
 // Longer chains are cycles or damage; Word allows far fewer.
 constexpr int maxChainLength = 64;
 
+// The colours Word's highlight names.
+QColor highlightColor(std::string_view name)
+{
+    static const std::pair<std::string_view, QRgb> colors[] = {
+        {"black", 0x000000},     {"blue", 0x0000ff},       {"cyan", 0x00ffff},        {"green", 0x00ff00},
+        {"magenta", 0xff00ff},   {"red", 0xff0000},        {"yellow", 0xffff00},      {"white", 0xffffff},
+        {"darkBlue", 0x000080},  {"darkCyan", 0x008080},   {"darkGreen", 0x008000},   {"darkMagenta", 0x800080},
+        {"darkRed", 0x800000},   {"darkYellow", 0x808000}, {"darkGray", 0x808080},    {"lightGray", 0xc0c0c0},
+    };
+    for (const auto &[known, rgb] : colors) {
+        if (known == name)
+            return QColor(rgb);
+    }
+    return QColor();
+}
+
 } // namespace
 
 // Reads a styles part's events into the styles.
@@ -42,9 +58,11 @@ public:
                 _styles._defaultParagraphStyle = id;
         } else if (depth == 1 && name == "docDefaults") {
             kind = Kind::DocDefaults;
-        } else if (name == "rPr" || name == "rPrDefault" || name == "pPr" || name == "numPr") {
+        } else if (name == "rPr" || name == "rPrDefault" || name == "pPr" || name == "numPr"
+                   || name == "pPrDefault") {
             kind = name == "rPr" ? Kind::RunProperties : name == "pPr" ? Kind::ParagraphProperties
-                 : name == "numPr" ? Kind::NumberingProperties : Kind::RunDefaults;
+                 : name == "numPr" ? Kind::NumberingProperties : name == "pPrDefault" ? Kind::ParagraphDefaults
+                 : Kind::RunDefaults;
         } else if (_style && depth == 2 && name == "basedOn") {
             _style->basedOn = text(value);
         } else if (name == "vanish" || name == "specVanish") {
@@ -52,6 +70,13 @@ public:
                 _style->hidden = OoxmlValues::isOn(value);
             else if (at({Kind::DocDefaults, Kind::RunDefaults, Kind::RunProperties}))
                 _styles._hiddenByDefault = OoxmlValues::isOn(value);
+        } else if (name == "jc" && (at({Kind::Style, Kind::ParagraphProperties})
+                                     || at({Kind::DocDefaults, Kind::ParagraphDefaults, Kind::ParagraphProperties}))) {
+            (_style ? _style->alignment : _styles._defaultAlignment) = alignmentOf(value);
+        } else if (_style && at({Kind::Style, Kind::RunProperties})) {
+            readRunProperty(name, attributes, _style->run);
+        } else if (!_style && at({Kind::DocDefaults, Kind::RunDefaults, Kind::RunProperties})) {
+            readRunProperty(name, attributes, _styles._defaultRun);
         } else if (_style && (name == "numId" || name == "ilvl")
                    && at({Kind::Style, Kind::ParagraphProperties, Kind::NumberingProperties})) {
             (name == "numId" ? _style->numId : _style->level) = OoxmlValues::number(value, 0);
@@ -73,7 +98,7 @@ public:
 
 private:
     enum class Kind : unsigned char {
-        Style, DocDefaults, RunDefaults, RunProperties, ParagraphProperties, NumberingProperties, Other
+        Style, DocDefaults, RunDefaults, ParagraphDefaults, RunProperties, ParagraphProperties, NumberingProperties, Other
     };
 
     static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
@@ -92,15 +117,100 @@ private:
 DocxStyles::DocxStyles(const QByteArray &xml)
 {
     _Reader reader(*this);
-    if (OoxmlScanner::scan(xml, reader))
-        return;
-    *this = DocxStyles();
-    _Reader full(*this);
-    try {
-        OoxmlScanner::read(xml, QStringLiteral("styles"), full);
-    } catch (const std::runtime_error &) {
-        // What was read before the damage still serves.
+    if (!OoxmlScanner::scan(xml, reader)) {
+        *this = DocxStyles();
+        _Reader full(*this);
+        try {
+            OoxmlScanner::read(xml, QStringLiteral("styles"), full);
+        } catch (const std::runtime_error &) {
+            // What was read before the damage still serves.
+        }
     }
+    _resolveRuns();
+}
+
+void DocxStyles::_resolveRuns()
+{
+    for (auto style = _styles.begin(); style != _styles.end(); ++style) {
+        ImportFormatting::Run run;
+        _walk(style.key(), [&run](const Style &base) {
+            run.inherit(base.run);
+            return false;
+        });
+        style->resolvedRun = run;
+    }
+}
+
+std::optional<Qt::Alignment> DocxStyles::alignment(const QString &styleId) const
+{
+    std::optional<Qt::Alignment> result;
+    _walk(styleId, [&result](const Style &style) {
+        result = style.alignment;
+        return result.has_value();
+    });
+    return result;
+}
+
+bool DocxStyles::readRunProperty(std::string_view localName, OoxmlScanner::Attributes attributes,
+                                 ImportFormatting::Run &run)
+{
+    const std::string_view value = OoxmlScanner::value(attributes, "val");
+    const auto color = [](std::string_view hex) -> std::optional<QColor> {
+        // "auto" and damaged values leave the colour to the reader.
+        if (hex.size() != 6 || hex == "auto")
+            return QColor();
+        return QColor(QLatin1String("#") + QString::fromLatin1(hex.data(), qsizetype(hex.size())));
+    };
+    switch (localName.size()) {
+    case 1:
+        if (localName == "b")
+            run.bold = OoxmlValues::isOn(value);
+        else if (localName == "i")
+            run.italic = OoxmlValues::isOn(value);
+        else if (localName == "u")
+            run.underline = value != "none";
+        else
+            return false;
+        return true;
+    case 3:
+        if (localName != "shd")
+            return false;
+        if (const std::string_view fill = OoxmlScanner::value(attributes, "fill"); !fill.empty() && !run.background)
+            run.background = color(fill);
+        return true;
+    case 5:
+        if (localName != "color")
+            return false;
+        run.color = color(value);
+        return true;
+    case 6:
+    case 7:
+        if (localName == "strike" || localName == "dstrike")
+            run.strike = OoxmlValues::isOn(value);
+        else
+            return false;
+        return true;
+    case 9:
+        if (localName != "highlight")
+            return false;
+        run.background = value == "none" ? QColor() : highlightColor(value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<Qt::Alignment> DocxStyles::alignmentOf(std::string_view value)
+{
+    if (value == "center")
+        return Qt::AlignHCenter;
+    if (value == "right" || value == "end")
+        return Qt::AlignRight;
+    if (value == "both" || value == "distribute")
+        return Qt::AlignJustify;
+    if (value == "left" || value == "start")
+        return Qt::AlignLeft;
+    return std::nullopt;
 }
 
 template<typename Visit>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "formats/importformatting.h"
+#include "formats/ooxmlscanner.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -8,8 +11,9 @@
 
 namespace kestrova {
 
-// What the import needs of a Word package's styles: which styles hide their text, and which
-// paragraph styles number their paragraphs, each through the styles it is based on.
+// What the import needs of a Word package's styles: which styles hide their text, how they format
+// runs and align paragraphs, and which paragraph styles number their paragraphs, each through the
+// styles it is based on.
 class DocxStyles
 {
 public:
@@ -36,6 +40,28 @@ public:
     {
         return _styles.isEmpty() ? std::nullopt : _numbering(styleId);
     }
+    // The run format of style `styleId` through its bases; all unset when it has none.
+    const ImportFormatting::Run &runFormat(const QString &styleId) const
+    {
+        static const ImportFormatting::Run none;
+        if (_styles.isEmpty())
+            return none;
+        const auto found = _styles.constFind(styleId);
+        return found == _styles.constEnd() ? none : found->resolvedRun;
+    }
+    // The alignment of paragraphs in style `styleId` through its bases.
+    std::optional<Qt::Alignment> alignment(const QString &styleId) const;
+    // The run format and paragraph alignment of the document defaults.
+    const ImportFormatting::Run &defaultRunFormat() const { return _defaultRun; }
+    std::optional<Qt::Alignment> defaultAlignment() const { return _defaultAlignment; }
+
+    // Reads a run property element (b, i, u, strike, dstrike, color, highlight, shd) into `run`;
+    // false for any other element.
+    static bool readRunProperty(std::string_view localName, OoxmlScanner::Attributes attributes,
+                                ImportFormatting::Run &run);
+    // The alignment a paragraph's "jc" value names; none for values we do not show.
+    static std::optional<Qt::Alignment> alignmentOf(std::string_view value);
+
     // The paragraph style used where a paragraph names none.
     const QString &defaultParagraphStyle() const { return _defaultParagraphStyle; }
 
@@ -47,8 +73,13 @@ private:
         std::optional<bool> hidden;
         std::optional<int> numId;
         std::optional<int> level;
+        ImportFormatting::Run run;
+        // The run format with what the bases set.
+        ImportFormatting::Run resolvedRun;
+        std::optional<Qt::Alignment> alignment;
     };
 
+    void _resolveRuns();
     std::optional<bool> _hidden(const QString &styleId) const;
     std::optional<Numbering> _numbering(const QString &styleId) const;
     // The style and those it is based on, nearest first; a cycle ends the chain.
@@ -58,6 +89,8 @@ private:
     QHash<QString, Style> _styles;
     QString _defaultParagraphStyle;
     bool _hiddenByDefault = false;
+    ImportFormatting::Run _defaultRun;
+    std::optional<Qt::Alignment> _defaultAlignment;
 };
 
 } // namespace kestrova

@@ -33,34 +33,57 @@ DocxTextCollector::Tag DocxTextCollector::tagOf(std::string_view qualifiedName)
     const std::string_view name = OoxmlScanner::localName(qualifiedName);
     switch (name.size()) {
     case 1:
-        return name[0] == 'p' ? Tag::Paragraph : name[0] == 't' ? Tag::Text : name[0] == 'r' ? Tag::Run : Tag::Other;
+        switch (name[0]) {
+        case 'p':
+            return Tag::Paragraph;
+        case 't':
+            return Tag::Text;
+        case 'r':
+            return Tag::Run;
+        case 'b':
+        case 'i':
+        case 'u':
+            return Tag::RunFormat;
+        default:
+            return Tag::Other;
+        }
     case 2:
-        return name == "br" || name == "cr" ? Tag::Break : Tag::Other;
+        return name == "br" || name == "cr" ? Tag::Break : name == "jc" ? Tag::Justification : Tag::Other;
     case 3:
         return name == "tab"   ? Tag::Tab
                : name == "pPr" ? Tag::ParagraphProperties
                : name == "rPr" ? Tag::RunProperties
                : name == "del" ? Tag::Removed
                : name == "sym" ? Tag::Symbol
+               : name == "shd" ? Tag::RunFormat
                                : Tag::Other;
     case 4:
         return name == "ilvl" ? Tag::NumberingLevel : Tag::Other;
     case 5:
-        return name == "numPr" ? Tag::NumberingProperties : name == "numId" ? Tag::NumberingId : Tag::Other;
+        return name == "numPr"   ? Tag::NumberingProperties
+               : name == "numId" ? Tag::NumberingId
+               : name == "color" ? Tag::RunFormat
+                                 : Tag::Other;
     case 6:
         return name == "vanish"   ? Tag::Vanish
                : name == "pStyle" ? Tag::ParagraphStyle
                : name == "rStyle" ? Tag::RunStyle
+               : name == "strike" ? Tag::RunFormat
                                   : Tag::Other;
     case 7:
-        return name == "framePr" ? Tag::Frame : name == "endnote" ? Tag::Endnote : Tag::Other;
+        return name == "framePr"   ? Tag::Frame
+               : name == "endnote" ? Tag::Endnote
+               : name == "dstrike" ? Tag::RunFormat
+                                   : Tag::Other;
     case 8:
         return name == "moveFrom"   ? Tag::Removed
                : name == "footnote" ? Tag::Footnote
                : name == "Fallback" ? Tag::Fallback
                                     : Tag::Other;
     case 9:
-        return name == "rPrChange" || name == "pPrChange" ? Tag::PropertyChange : Tag::Other;
+        return name == "rPrChange" || name == "pPrChange" ? Tag::PropertyChange
+               : name == "highlight"                      ? Tag::RunFormat
+                                                          : Tag::Other;
     case 10:
         return name == "specVanish" ? Tag::Vanish : name == "endnoteRef" ? Tag::NoteMark : Tag::Other;
     case 11:
@@ -162,6 +185,14 @@ void DocxTextCollector::start(std::string_view qualifiedName, Attributes attribu
                 _appendText(QString::fromUcs4(&mapped, 1));
             }
         }
+        break;
+    case Tag::RunFormat:
+        if (_changeDepth == 0 && _parent() == Tag::RunProperties && _parent(2) == Tag::Run && !_runs.empty())
+            DocxStyles::readRunProperty(OoxmlScanner::localName(qualifiedName), attributes, _runs.back().direct);
+        break;
+    case Tag::Justification:
+        if (_changeDepth == 0 && _parent() == Tag::ParagraphProperties && _parent(2) == Tag::Paragraph)
+            _paragraphs.back().alignment = DocxStyles::alignmentOf(OoxmlScanner::value(attributes, "val"));
         break;
     case Tag::Vanish:
     case Tag::NumberingId:
@@ -287,7 +318,7 @@ void DocxTextCollector::_startParagraph()
             _nested.emplace_back();
         line = &_nested.back();
     }
-    _paragraphs.push_back(OpenParagraph{line, _textsOpen, false, {}, {}, {}, {}, false});
+    _paragraphs.push_back(OpenParagraph{line, _textsOpen, false, {}, {}, {}, {}, false, _text.size(), {}});
     _anyLine = true;
 }
 
@@ -295,6 +326,15 @@ void DocxTextCollector::_endParagraph()
 {
     const OpenParagraph paragraph = std::move(_paragraphs.back());
     _paragraphs.pop_back();
+    if (!paragraph.removed && !paragraph.line) {
+        std::optional<Qt::Alignment> alignment = paragraph.alignment;
+        if (!alignment)
+            alignment = _styles.alignment(paragraph.style.isEmpty() ? _styles.defaultParagraphStyle() : paragraph.style);
+        if (!alignment)
+            alignment = _styles.defaultAlignment();
+        if (alignment && *alignment != Qt::AlignLeft)
+            _formatting.addAlignment(qsizetype(paragraph.start), *alignment);
+    }
     if (!paragraph.removed && (paragraph.joinNext || _markHidden(paragraph))) {
         _joinPending = true;
         _joinDepth = _paragraphs.size();
@@ -350,9 +390,33 @@ void DocxTextCollector::_flushNested()
     _nested.clear();
 }
 
+const QString &DocxTextCollector::_paragraphStyle() const
+{
+    const QString &style = _paragraphs.back().style;
+    return style.isEmpty() ? _styles.defaultParagraphStyle() : style;
+}
+
+void DocxTextCollector::_formatRun(size_t begin)
+{
+    OpenRun &run = _runs.back();
+    if (!run.resolved) {
+        ImportFormatting::Run format = run.direct;
+        if (!run.style.isEmpty())
+            format.inherit(_styles.runFormat(run.style));
+        if (!_paragraphs.empty())
+            format.inherit(_styles.runFormat(_paragraphStyle()));
+        format.inherit(_styles.defaultRunFormat());
+        run.plain = format.isPlain();
+        run.resolved = std::move(format);
+    }
+    if (!run.plain)
+        _formatting.addRun(qsizetype(begin), qsizetype(_text.size()), *run.resolved);
+}
+
 // Text reaches every open paragraph once per open text element inside it.
 void DocxTextCollector::_append(std::string_view utf8, qsizetype units, bool inTextOnly)
 {
+    const size_t before = _text.size();
     for (const OpenParagraph &paragraph : _paragraphs) {
         if (paragraph.removed)
             continue;
@@ -364,6 +428,8 @@ void DocxTextCollector::_append(std::string_view utf8, qsizetype units, bool inT
             (paragraph.line ? *paragraph.line : _text).append(utf8);
         }
     }
+    if (_text.size() > before && !_runs.empty())
+        _formatRun(before);
 }
 
 std::string DocxTextCollector::result() &&

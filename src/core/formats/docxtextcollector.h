@@ -2,6 +2,7 @@
 
 #include "formats/docxnumbering.h"
 #include "formats/docxstyles.h"
+#include "formats/importformatting.h"
 #include "formats/ooxmlscanner.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ public:
     enum class Tag : unsigned char {
         Paragraph, Text, Run, Tab, Break, ParagraphProperties, RunProperties, Vanish, NumberingProperties,
         NumberingId, NumberingLevel, ParagraphStyle, RunStyle, Frame, Removed, PropertyChange,
-        FootnoteReference, EndnoteReference, Footnote, Endnote, NoteMark, Symbol, Fallback, Other
+        FootnoteReference, EndnoteReference, Footnote, Endnote, NoteMark, Symbol, Fallback, RunFormat, Justification,
+        Other
     };
     using Attributes = OoxmlScanner::Attributes;
     enum class NoteKind : unsigned char { Footnote, Endnote };
@@ -59,6 +61,8 @@ public:
 
     // The paragraphs' texts joined with line feeds.
     std::string result() &&;
+    // The formatting of the outermost paragraphs' text, offsets in bytes of the result.
+    ImportFormatting takeFormatting() { return std::move(_formatting); }
     // The notes referred to, in the order of their first reference.
     const std::vector<NoteReference> &references() const { return _references; }
     // The notes of a notes part, each the text of its paragraphs joined with line feeds.
@@ -77,11 +81,18 @@ private:
         std::optional<int> level;
         std::optional<bool> markHidden;
         bool joinNext = false;
+        // Where its text starts in the text, for the outermost paragraph.
+        size_t start = 0;
+        std::optional<Qt::Alignment> alignment;
     };
     struct OpenRun
     {
         QString style;
         std::optional<bool> hidden;
+        ImportFormatting::Run direct;
+        // The format with what the styles and defaults add; plain when it shows nothing.
+        std::optional<ImportFormatting::Run> resolved;
+        bool plain = false;
     };
     struct NoteRange
     {
@@ -101,6 +112,8 @@ private:
     void _appendText(const QString &text);
     void _flushNested();
     void _append(std::string_view utf8, qsizetype units, bool inTextOnly);
+    void _formatRun(size_t begin);
+    const QString &_paragraphStyle() const;
 
     const DocxStyles &_styles;
     DocxNumbering &_numbering;
@@ -112,6 +125,7 @@ private:
     std::vector<Tag> _elements;
     std::vector<NoteReference> _references;
     std::vector<NoteRange> _notes;
+    ImportFormatting _formatting;
     bool _anyLine = false;
     bool _joinPending = false;
     // How many paragraphs enclose the one the pending join belongs to.

@@ -19,3 +19,34 @@ inline QString contentText(const QString &content)
         QTest::qFail(qPrintable("content does not end with a line feed: " + content), __FILE__, __LINE__);
     return insert.chopped(1);
 }
+
+// The text of a content whatever its attributes, without the closing "\n".
+inline QString contentPlainText(const QString &content)
+{
+    QString text;
+    for (const kestrova::Json &op : kestrova::parseJson(content))
+        text += op["insert"].is_string() ? QString::fromStdString(op["insert"].get<std::string>())
+                                         : QStringLiteral("\uFFFC");
+    return text.chopped(1);
+}
+
+// The content's inserts in one text: an insert with attributes as "[text|name=value,...]",
+// values as JSON, "true" left out; one without as its text.
+inline QString markedContent(const QString &content)
+{
+    QString marked;
+    for (const kestrova::Json &op : kestrova::parseJson(content)) {
+        const QString insert = op["insert"].is_string() ? QString::fromStdString(op["insert"].get<std::string>())
+                                                       : QStringLiteral("\uFFFC");
+        if (!op.contains("attributes")) {
+            marked += insert;
+            continue;
+        }
+        QStringList names;
+        for (const auto &[name, value] : op["attributes"].items())
+            names.append(QString::fromStdString(name)
+                         + (value == true ? QString() : u'=' + QString::fromStdString(kestrova::dumpJson(value))));
+        marked += u'[' + insert + u'|' + names.join(u',') + u']';
+    }
+    return marked;
+}

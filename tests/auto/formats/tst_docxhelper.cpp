@@ -398,7 +398,32 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, text);
-        QCOMPARE(contentText(DocxHelper::getDocumentData(dataDir + u'/' + file)), text);
+        // A link keeps its style's colour and underline.
+        QCOMPARE(contentPlainText(DocxHelper::getDocumentData(dataDir + u'/' + file)), text);
+    }
+
+    void readsFormatting_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("marked");
+        const QString libreOffice = QStringLiteral("formatting-libreoffice.docx");
+        QTest::newRow("plain text stays plain") << libreOffice << "plain [bold|bold] end\n";
+        QTest::newRow("italic") << libreOffice << "[italic|italic]";
+        QTest::newRow("underline") << libreOffice << "[underline|underline]";
+        QTest::newRow("strike") << libreOffice << "[strike|strike]";
+        QTest::newRow("colour") << libreOffice << "[red|color=\"#ff0000\"]";
+        QTest::newRow("highlight") << libreOffice << "[marked|background=\"#ffff00\"]";
+        QTest::newRow("centred") << libreOffice << "centred[\n|align=\"center\"]";
+        QTest::newRow("right") << libreOffice << "right[\n|align=\"right\"]";
+        QTest::newRow("justified") << libreOffice << "justified[\n|align=\"justify\"]";
+    }
+
+    void readsFormatting()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, marked);
+        const QString content = markedContent(DocxHelper::getDocumentData(dataDir + u'/' + file));
+        QVERIFY2(content.contains(marked), qPrintable(content));
     }
 
     void twoParagraphsAreOneInsert()
