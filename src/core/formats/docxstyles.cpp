@@ -98,7 +98,8 @@ public:
 
 private:
     enum class Kind : unsigned char {
-        Style, DocDefaults, RunDefaults, ParagraphDefaults, RunProperties, ParagraphProperties, NumberingProperties, Other
+        Style, DocDefaults, RunDefaults, ParagraphDefaults, RunProperties, ParagraphProperties, NumberingProperties,
+        Other
     };
 
     static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }

@@ -329,7 +329,8 @@ void DocxTextCollector::_endParagraph()
     if (!paragraph.removed && !paragraph.line) {
         std::optional<Qt::Alignment> alignment = paragraph.alignment;
         if (!alignment)
-            alignment = _styles.alignment(paragraph.style.isEmpty() ? _styles.defaultParagraphStyle() : paragraph.style);
+            alignment = _styles.alignment(paragraph.style.isEmpty() ? _styles.defaultParagraphStyle()
+                                                                    : paragraph.style);
         if (!alignment)
             alignment = _styles.defaultAlignment();
         if (alignment && *alignment != Qt::AlignLeft)

@@ -94,6 +94,20 @@ void ImportFormatting::addAlignment(qsizetype at, Qt::Alignment alignment)
     _alignments.push_back({at, alignment});
 }
 
+void ImportFormatting::insert(qsizetype at, qsizetype length)
+{
+    for (Span &span : _runs) {
+        if (span.begin >= at)
+            span.begin += length;
+        if (span.end > at)
+            span.end += length;
+    }
+    for (Alignment &alignment : _alignments) {
+        if (alignment.at >= at)
+            alignment.at += length;
+    }
+}
+
 void ImportFormatting::bytesToUnits(std::string_view utf8)
 {
     convert(_runs, utf8, [](Span &span) { return std::array{&span.begin, &span.end}; });

@@ -36,6 +36,8 @@ public:
     void addRun(qsizetype begin, qsizetype end, const Run &run);
     // Aligns the line holding offset `at`: Qt::AlignHCenter, Qt::AlignRight or Qt::AlignJustify.
     void addAlignment(qsizetype at, Qt::Alignment alignment);
+    // Moves what lies at or after `at` on by `length`, for text inserted there.
+    void insert(qsizetype at, qsizetype length);
     bool isEmpty() const { return _runs.empty() && _alignments.empty(); }
     // Turns offsets given in bytes of the UTF-8 text `utf8` into UTF-16 offsets.
     void bytesToUnits(std::string_view utf8);

@@ -9,7 +9,9 @@ namespace kestrova {
 
 QString RtfHelper::getDocumentData(const QString &text)
 {
-    return PlainTextHelper::contentFromText(RtfReader::read(text));
+    ImportFormatting formatting;
+    const QString content = PlainTextHelper::contentFromText(RtfReader::read(text, &formatting));
+    return formatting.apply(content);
 }
 
 namespace {

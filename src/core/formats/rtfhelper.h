@@ -10,8 +10,8 @@
 
 namespace kestrova {
 
-// Converts between RTF and plain lines. Reading keeps what a reader sees (RtfReader);
-// formatting is neither read nor written.
+// Converts between RTF and a script. Reading keeps what a reader sees (RtfReader), with its
+// character formatting and paragraph alignment.
 class RtfHelper
 {
 public:

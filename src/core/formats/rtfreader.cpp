@@ -3,6 +3,7 @@
 #include "formats/numberformat.h"
 #include "formats/symbolfont.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -15,10 +16,10 @@ namespace {
 
 // Control words that start a destination whose content is not body text. Fields show their
 // result, lists their label (\listtext, \pntext), and notes are read apart.
-constexpr std::array<std::string_view, 289> destinationWords = {
+constexpr std::array<std::string_view, 288> destinationWords = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
     "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend",
-    "bkmkstart", "blipuid", "buptim", "category", "colorschememapping", "colortbl", "comment",
+    "bkmkstart", "blipuid", "buptim", "category", "colorschememapping", "comment",
     "company", "creatim", "datafield", "datastore", "defchp", "defpap", "do", "doccomm", "docvar",
     "dptxbxtext", "ebcend", "ebcstart", "factoidname", "falt", "fchars", "ffdeftext", "ffentrymcr",
     "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname", "ffstattext", "file",
@@ -60,7 +61,10 @@ constexpr size_t maxCodePages = 64;
 // What a control word does; one look-up per word.
 enum class WordAction : unsigned char {
     Destination, Special, FontTable, Footnote, DocumentCodePage, DefaultFont, Font, FontCharset, FontCodePage,
-    Plain, Hidden, UnicodeSkip, Unicode, NoteMark, Endnote, ListText
+    Plain, Hidden, UnicodeSkip, Unicode, NoteMark, Endnote, ListText, ColorTable, Red, Green, Blue,
+    // Formatting; the order of _formatWord's switch.
+    Bold, Italic, Underline, NoUnderline, Strike, Foreground, Background, ParagraphDefaults, AlignLeft, AlignCenter,
+    AlignRight, AlignJustify
 };
 
 struct Word
@@ -92,7 +96,15 @@ const std::unordered_map<std::string_view, Word> &words()
             {"fcharset", WordAction::FontCharset}, {"cpg", WordAction::FontCodePage}, {"plain", WordAction::Plain},
             {"v", WordAction::Hidden}, {"uc", WordAction::UnicodeSkip}, {"u", WordAction::Unicode},
             {"chftn", WordAction::NoteMark}, {"ftnalt", WordAction::Endnote}, {"listtext", WordAction::ListText},
-            {"pntext", WordAction::ListText}};
+            {"pntext", WordAction::ListText}, {"colortbl", WordAction::ColorTable}, {"red", WordAction::Red},
+            {"green", WordAction::Green}, {"blue", WordAction::Blue}, {"b", WordAction::Bold},
+            {"i", WordAction::Italic}, {"ul", WordAction::Underline}, {"uld", WordAction::Underline},
+            {"uldb", WordAction::Underline}, {"uldash", WordAction::Underline}, {"ulth", WordAction::Underline},
+            {"ulw", WordAction::Underline}, {"ulwave", WordAction::Underline}, {"ulnone", WordAction::NoUnderline},
+            {"strike", WordAction::Strike}, {"striked", WordAction::Strike}, {"cf", WordAction::Foreground},
+            {"highlight", WordAction::Background}, {"chcbpat", WordAction::Background}, {"cb", WordAction::Background},
+            {"pard", WordAction::ParagraphDefaults}, {"ql", WordAction::AlignLeft}, {"qc", WordAction::AlignCenter},
+            {"qr", WordAction::AlignRight}, {"qj", WordAction::AlignJustify}};
         for (const auto &[word, action] : actions)
             all[word] = Word{action, {}};
         return all;
@@ -129,10 +141,13 @@ qsizetype characterLength(const char16_t *p, const char16_t *end)
 
 } // namespace
 
-QString RtfReader::read(const QString &text)
+QString RtfReader::read(const QString &text, ImportFormatting *formatting)
 {
     RtfReader reader;
-    return reader._read(text);
+    QString result = reader._read(text);
+    if (formatting)
+        *formatting = std::move(reader._formatting);
+    return result;
 }
 
 // A hand-written scanner equivalent to the tokenizer
@@ -242,6 +257,8 @@ QString RtfReader::_read(const QString &text)
             p += length;
         }
     }
+    _flushRun();
+    _alignLastParagraph();
     if (!_scriptNotes.isEmpty())
         _out.append(_scriptNotes.text(_out.endsWith(u'\n')));
     return std::move(_out);
@@ -261,6 +278,9 @@ void RtfReader::_closeGroup(qsizetype offset)
     if (_stack.empty())
         throw std::runtime_error("Unexpected \"}\" without an open group at offset " + std::to_string(offset)
                                  + " of the RTF text");
+    _flushRun();
+    if (_stack.size() == 1)
+        _alignLastParagraph();
     const int note = _group.note;
     _group = _stack.back();
     _stack.pop_back();
@@ -273,7 +293,10 @@ void RtfReader::_closeGroup(qsizetype offset)
         if (closed.markAt >= 0) {
             mark = closed.endnote ? NumberFormat::text(++_endnotes, u"lowerRoman")
                                   : NumberFormat::text(++_footnotes, u"decimal");
-            _out.insert(qMin(closed.markAt, _out.size()), mark);
+            const qsizetype at = qMin(closed.markAt, _out.size());
+            _out.insert(at, mark);
+            _formatting.insert(at, mark.size());
+            _runStart = _out.size();
         }
         _scriptNotes.add(mark, closed.text);
         closed.text.clear();
@@ -284,6 +307,67 @@ void RtfReader::_closeGroup(qsizetype offset)
 void RtfReader::_setTarget()
 {
     _target = _group.note >= 0 ? &_notes[size_t(_group.note)].text : &_out;
+}
+
+void RtfReader::_flushRun()
+{
+    if (_out.size() > _runStart && !_group.run.isPlain())
+        _formatting.addRun(_runStart, _out.size(), _group.run);
+    _runStart = _out.size();
+}
+
+void RtfReader::_alignLastParagraph()
+{
+    if (_group.alignment != Qt::AlignLeft && !_out.isEmpty() && !_out.endsWith(u'\n'))
+        _formatting.addAlignment(_out.size(), _group.alignment);
+}
+
+void RtfReader::_formatWord(int action, bool hasArgument, int64_t argument)
+{
+    _flushRun();
+    const bool on = !hasArgument || argument != 0;
+    const auto color = [this](int64_t index) {
+        return index >= 0 && index < int64_t(_colors.size()) ? _colors[size_t(index)] : QColor();
+    };
+    ImportFormatting::Run &run = _group.run;
+    switch (WordAction(action)) {
+    case WordAction::Bold:
+        run.bold = on;
+        break;
+    case WordAction::Italic:
+        run.italic = on;
+        break;
+    case WordAction::Underline:
+        run.underline = on;
+        break;
+    case WordAction::NoUnderline:
+        run.underline = false;
+        break;
+    case WordAction::Strike:
+        run.strike = on;
+        break;
+    case WordAction::Foreground:
+        run.color = color(argument);
+        break;
+    case WordAction::Background:
+        run.background = color(argument);
+        break;
+    case WordAction::ParagraphDefaults:
+    case WordAction::AlignLeft:
+        _group.alignment = Qt::AlignLeft;
+        break;
+    case WordAction::AlignCenter:
+        _group.alignment = Qt::AlignHCenter;
+        break;
+    case WordAction::AlignRight:
+        _group.alignment = Qt::AlignRight;
+        break;
+    case WordAction::AlignJustify:
+        _group.alignment = Qt::AlignJustify;
+        break;
+    default:
+        break;
+    }
 }
 
 void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t argument)
@@ -309,9 +393,22 @@ void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t ar
         }
         return;
     }
+    if (_group.destination == Destination::ColorTable) {
+        const int component = int(std::clamp<int64_t>(argument, 0, 255));
+        if (word.action == WordAction::Red)
+            _red = component;
+        else if (word.action == WordAction::Green)
+            _green = component;
+        else if (word.action == WordAction::Blue)
+            _blue = component;
+        return;
+    }
     switch (word.action) {
     case WordAction::Destination:
         _group.destination = Destination::Skip;
+        return;
+    case WordAction::ColorTable:
+        _group.destination = Destination::ColorTable;
         return;
     case WordAction::FontTable:
         _group.destination = Destination::FontTable;
@@ -342,8 +439,10 @@ void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t ar
         _group.font = int(argument);
         break;
     case WordAction::Plain:
+        _flushRun();
         _group.font = _defaultFont;
         _group.hidden = false;
+        _group.run = {};
         break;
     case WordAction::Hidden:
         _group.hidden = !hasArgument || argument != 0;
@@ -357,8 +456,11 @@ void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t ar
         _curskip = _group.ucskip;
         break;
     case WordAction::Special:
-        if (!_group.hidden)
+        if (!_group.hidden) {
+            if (name == "par" && _target == &_out && _group.alignment != Qt::AlignLeft)
+                _formatting.addAlignment(_out.size(), _group.alignment);
             _target->append(QStringView(word.output));
+        }
         break;
     case WordAction::NoteMark:
         // A note's own mark is ours to write; a mark in the text waits for its note's number.
@@ -374,6 +476,8 @@ void RtfReader::_controlWord(std::string_view name, bool hasArgument, int64_t ar
         _labelStarting = true;
         break;
     default:
+        if (word.action >= WordAction::Bold)
+            _formatWord(int(word.action), hasArgument, argument);
         break;
     }
 }
@@ -438,6 +542,16 @@ void RtfReader::_hexEscape(unsigned char byte)
 
 void RtfReader::_text(QStringView character)
 {
+    if (_group.destination == Destination::ColorTable) {
+        if (character == u";") {
+            // An entry without components is the reader's own colour.
+            _colors.push_back(_red < 0 && _green < 0 && _blue < 0
+                                  ? QColor()
+                                  : QColor(std::max(_red, 0), std::max(_green, 0), std::max(_blue, 0)));
+            _red = _green = _blue = -1;
+        }
+        return;
+    }
     if (_group.destination == Destination::FontTable) {
         if (_definedFont && !_definedFont->named) {
             if (character == u";")

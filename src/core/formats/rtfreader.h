@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/codepagedecoder.h"
+#include "formats/importformatting.h"
 #include "formats/scriptnotes.h"
 
 #include <QHash>
@@ -26,12 +27,13 @@ public:
     // Groups may nest this deep; deeper input is refused rather than growing without bound.
     static constexpr int maxGroupDepth = 4096;
 
-    // The visible text of `text`. Throws std::runtime_error on a "}" without an open group or on
+    // The visible text of `text`, and into `formatting` the character formatting and paragraph
+    // alignment of the body text. Throws std::runtime_error on a "}" without an open group or on
     // nesting deeper than maxGroupDepth.
-    static QString read(const QString &text);
+    static QString read(const QString &text, ImportFormatting *formatting = nullptr);
 
 private:
-    enum class Destination : unsigned char { Body, Skip, FontTable };
+    enum class Destination : unsigned char { Body, Skip, FontTable, ColorTable };
     struct Group
     {
         int64_t ucskip = 1;
@@ -40,6 +42,8 @@ private:
         int font = -1;
         // The note this group's text belongs to; -1 for the body.
         int note = -1;
+        ImportFormatting::Run run;
+        Qt::Alignment alignment = Qt::AlignLeft;
     };
     struct Font
     {
@@ -66,6 +70,11 @@ private:
     void _closeGroup(qsizetype offset);
     void _appendCodePoint(int64_t code);
     void _setTarget();
+    // Formats the body text written since the last call as the group's run says.
+    void _flushRun();
+    // Aligns a last paragraph that no \par ends.
+    void _alignLastParagraph();
+    void _formatWord(int action, bool hasArgument, int64_t argument);
     bool _visible() const { return _group.destination == Destination::Body && !_group.hidden; }
     const Font *_font() const;
     bool _symbolFont() const;
@@ -95,6 +104,13 @@ private:
     int _footnotes = 0;
     int _endnotes = 0;
     ScriptNotes _scriptNotes;
+    ImportFormatting _formatting;
+    qsizetype _runStart = 0;
+    // The colour table; an invalid colour for the reader's own.
+    std::vector<QColor> _colors;
+    int _red = -1;
+    int _green = -1;
+    int _blue = -1;
 };
 
 } // namespace kestrova

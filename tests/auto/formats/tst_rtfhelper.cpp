@@ -12,7 +12,7 @@ const QString header = QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helve
 
 QString readRtf(const QString &rtf)
 {
-    return contentText(RtfHelper::getDocumentData(rtf));
+    return contentPlainText(RtfHelper::getDocumentData(rtf));
 }
 
 } // namespace
@@ -126,6 +126,42 @@ private Q_SLOTS:
         QFile rtf(QStringLiteral(KESTROVA_TEST_DATA_DIR "/") + file);
         QVERIFY(rtf.open(QIODevice::ReadOnly));
         QCOMPARE(readRtf(QString::fromUtf8(rtf.readAll())), text);
+    }
+
+    void readsFormatting_data()
+    {
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<QString>("marked");
+        QFile file(QStringLiteral(KESTROVA_TEST_DATA_DIR "/formatting-libreoffice.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString libreOffice = QString::fromUtf8(file.readAll());
+        QTest::newRow("LibreOffice plain and bold") << libreOffice << "plain [bold|bold] end\n";
+        QTest::newRow("LibreOffice italic") << libreOffice << "[italic|italic]";
+        QTest::newRow("LibreOffice underline") << libreOffice << "[underline|underline]";
+        QTest::newRow("LibreOffice strike") << libreOffice << "[strike|strike]";
+        QTest::newRow("LibreOffice colour") << libreOffice << "[red|color=\"#ff0000\"]";
+        QTest::newRow("LibreOffice highlight") << libreOffice << "[marked|background=\"#ffff00\"]";
+        QTest::newRow("LibreOffice centred") << libreOffice << "centred[\n|align=\"center\"]";
+        QTest::newRow("LibreOffice right") << libreOffice << "right[\n|align=\"right\"]";
+        QTest::newRow("LibreOffice justified") << libreOffice << "justified[\n|align=\"justify\"]";
+        QTest::newRow("plain ends the format") << "{\\rtf1 {\\b\\i a\\plain b}c}" << "[a|bold,italic]bc\n";
+        QTest::newRow("a group ends the format") << "{\\rtf1 {\\ul a}b\\ul0 c}" << "[a|underline]bc\n";
+        QTest::newRow("ulnone") << "{\\rtf1 \\ul a\\ulnone b}" << "[a|underline]b\n";
+        QTest::newRow("colour table, auto colour")
+            << "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1 a\\cf0 b\\highlight1 c}"
+            << "[a|color=\"#0000ff\"]b[c|background=\"#0000ff\"]\n";
+        QTest::newRow("pard ends the alignment") << "{\\rtf1 \\qc a\\par\\pard b\\par}" << "a[\n|align=\"center\"]b\n";
+        QTest::newRow("last paragraph without par") << "{\\rtf1 \\qr a}" << "a[\n|align=\"right\"]";
+        QTest::newRow("note marks move the formats on")
+            << "{\\rtf1 a\\chftn{\\footnote\\chftn n} \\b b}" << "a1 [b|bold]\n";
+    }
+
+    void readsFormatting()
+    {
+        QFETCH(QString, rtf);
+        QFETCH(QString, marked);
+        const QString content = markedContent(RtfHelper::getDocumentData(rtf));
+        QVERIFY2(content.contains(marked), qPrintable(content));
     }
 
     void readRefuses_data()
