@@ -95,6 +95,31 @@ private Q_SLOTS:
         QVERIFY(found);
     }
 
+    void opensMidScriptAndFollowsFromThere()
+    {
+        // Far more words before the paragraph read than the aligner looks ahead.
+        QStringList opening;
+        for (int i = 0; i < 50; ++i)
+            opening.append(QStringLiteral("The presenter reads every line calmly while the audience listens."));
+        const QString before = opening.join(QLatin1Char(' '));
+        SpeechRecording recording;
+        QVERIFY(recording.say(paragraphs[0], QStringLiteral("en-us"), 180));
+        fixture::Options options;
+        options.editorCursorOffset = int(before.size()) + 1; // the editor's cursor on the paragraph read
+        fixture::Prompter prompter({fixture::linesContent({before, paragraphs[0]})}, options);
+        prompter.start();
+        PrompterFollower follower(*prompter.controller, std::make_unique<WavFileAudioSource>(recording.samples));
+        follower.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < SpeechRecording::seconds(std::int64_t(recording.samples.size())) * 1000 + 300) {
+            QTest::qWait(16);
+            prompter.ticker.advance();
+        }
+        const int words = int(ScriptWords::split(before + QLatin1Char(' ') + paragraphs[0]).size());
+        QVERIFY2(follower.wordIndex() >= words - 3, qPrintable(QString::number(follower.wordIndex())));
+    }
+
     void aManualInputWinsUntilSpeechIsFoundAgain()
     {
         SpeechRecording recording;
