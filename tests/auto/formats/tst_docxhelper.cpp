@@ -418,6 +418,55 @@ private Q_SLOTS:
         QTest::newRow("justified") << libreOffice << "justified[\n|align=\"justify\"]";
     }
 
+    // Formatting through styles and defaults, in packages built by hand.
+    void readsStyledFormatting_data()
+    {
+        const QByteArray styles = wordPart(
+            "styles", "<w:docDefaults><w:rPrDefault><w:rPr><w:i/></w:rPr></w:rPrDefault>"
+                                  "<w:pPrDefault><w:pPr><w:jc w:val=\"both\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+                                  "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:pPr><w:jc w:val=\"center\"/>"
+                                  "</w:pPr><w:rPr><w:b/><w:color w:val=\"00FF00\"/></w:rPr></w:style>"
+                                  "<w:style w:type=\"paragraph\" w:styleId=\"Sub\"><w:basedOn w:val=\"Title\"/>"
+                                  "<w:rPr><w:b w:val=\"0\"/></w:rPr></w:style>"
+                                  "<w:style w:type=\"character\" w:styleId=\"Mark\"><w:rPr>"
+                                  "<w:highlight w:val=\"cyan\"/><w:i w:val=\"false\"/></w:rPr></w:style>");
+        QTest::addColumn<QByteArray>("package");
+        const auto withStyles = [&styles](const QByteArray &body) { return package(body, {{"styles", styles}}); };
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("document defaults") << withStyles(paragraph("a")) << "[a|italic][\n|align=\"justify\"]";
+        QTest::newRow("paragraph style")
+            << withStyles(paragraph("a", "<w:pStyle w:val=\"Title\"/>"))
+            << "[a|bold,italic,color=\"#00ff00\"][\n|align=\"center\"]";
+        QTest::newRow("based on, switched off")
+            << withStyles(paragraph("a", "<w:pStyle w:val=\"Sub\"/>"))
+            << "[a|italic,color=\"#00ff00\"][\n|align=\"center\"]";
+        QTest::newRow("character style over paragraph style")
+            << withStyles("<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"Mark\"/>"
+                          "</w:rPr><w:t>a</w:t></w:r></w:p>")
+            << "[a|bold,color=\"#00ff00\",background=\"#00ffff\"][\n|align=\"center\"]";
+        QTest::newRow("direct over styles")
+            << withStyles("<w:p><w:pPr><w:pStyle w:val=\"Title\"/><w:jc w:val=\"left\"/></w:pPr><w:r><w:rPr>"
+                          "<w:b w:val=\"0\"/><w:i w:val=\"0\"/><w:color w:val=\"auto\"/><w:u w:val=\"single\"/>"
+                          "<w:dstrike/></w:rPr><w:t>a</w:t></w:r></w:p>")
+            << "[a|underline,strike]\n";
+        QTest::newRow("underline none, shading")
+            << withStyles("<w:p><w:pPr><w:jc w:val=\"end\"/></w:pPr><w:r><w:rPr><w:i w:val=\"0\"/>"
+                          "<w:u w:val=\"none\"/><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:rPr><w:t>a</w:t>"
+                          "</w:r></w:p>")
+            << "[a|background=\"#ff0000\"][\n|align=\"right\"]";
+        QTest::newRow("former properties do not apply")
+            << withStyles("<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr><w:r><w:rPr><w:i w:val=\"0\"/>"
+                          "<w:rPrChange><w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>")
+            << "a\n";
+    }
+
+    void readsStyledFormatting()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QString, marked);
+        QCOMPARE(markedContent(DocxHelper::getDocumentDataFromBytes(package)), marked);
+    }
+
     void readsFormatting()
     {
         QFETCH(QString, file);

@@ -150,7 +150,8 @@ private Q_SLOTS:
         QTest::newRow("colour table, auto colour")
             << "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1 a\\cf0 b\\highlight1 c}"
             << "[a|color=\"#0000ff\"]b[c|background=\"#0000ff\"]\n";
-        QTest::newRow("pard ends the alignment") << "{\\rtf1 \\qc a\\par\\pard b\\par}" << "a[\n|align=\"center\"]b\n";
+        QTest::newRow("pard ends the alignment")
+            << "{\\rtf1 \\qc a\\par\\pard b\\par}" << "a[\n|align=\"center\"]b\n";
         QTest::newRow("last paragraph without par") << "{\\rtf1 \\qr a}" << "a[\n|align=\"right\"]";
         QTest::newRow("note marks move the formats on")
             << "{\\rtf1 a\\chftn{\\footnote\\chftn n} \\b b}" << "a1 [b|bold]\n";
