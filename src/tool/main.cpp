@@ -1,5 +1,7 @@
 #include "toolcommandregistry.h"
 
+#include "composition/appcomposition.h"
+
 #include <QGuiApplication>
 
 #include <exception>
@@ -24,6 +26,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The commands that run the program's services see them wired as the program does.
+    AppComposition::install();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printUsage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composition/appcomposition.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -36,6 +38,7 @@ inline const QString &kestrovaSpeechWord(int index)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))             \
             qputenv("QT_QPA_PLATFORM", "offscreen");                    \
         QGuiApplication app(argc, argv);                                \
+        kestrova::AppComposition::install();                            \
         benchmark::Initialize(&argc, argv);                             \
         benchmark::RunSpecifiedBenchmarks();                            \
         benchmark::Shutdown();                                          \

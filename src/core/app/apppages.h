@@ -25,6 +25,8 @@ public:
     // The route table in order; the first route is the initial one.
     static const QList<AppPage> &pages();
     static const AppPage *find(const QString &name);
+    // The composition root hands each feature route its binding; a route without one has no controllers.
+    static void bind(const QString &name, std::function<void(const QString &route)> binding);
 };
 
 } // namespace kestrova

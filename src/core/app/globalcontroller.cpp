@@ -2,16 +2,11 @@
 
 #include "app/apihelper.h"
 
-#include "app/controllerregistry.h"
 #include "app/licenseregistry.h"
 #include "buildsettings.h"
 #include "document/deltacodec.h"
-#include "input/mediaeventservice.h"
 #include "misc/mischelper.h"
-#include "platform/desktopmediakeychannel.h"
 #include "profile/platformhelper.h"
-#include "prompter/hostprompterport.h"
-#include "remote/remotemanagerservice.h"
 #include "theme/appthemes.h"
 
 #include <QCoro/QCoroTimer>
@@ -20,7 +15,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextFrame>
@@ -97,16 +91,6 @@ const QStringList &GlobalController::supportedFileExtensions()
     return extensions;
 }
 
-const QList<CueMarkerImage> &GlobalController::supportedCueMarkerImages()
-{
-    static const QList<CueMarkerImage> images{
-        {QStringLiteral("Play Arrow"), QChar(0xe037)},    {QStringLiteral("Play Circle"), QChar(0xe1c4)},
-        {QStringLiteral("Double Arrow"), QChar(0xea50)},  {QStringLiteral("Forward"), QChar(0xe154)},
-        {QStringLiteral("Arrow Forward"), QChar(0xe5c8)}, {QStringLiteral("Chevron Right"), QChar(0xe5cc)},
-    };
-    return images;
-}
-
 QList<SupportedFont> GlobalController::supportedFonts()
 {
     QList<SupportedFont> fonts;
@@ -116,12 +100,6 @@ QList<SupportedFont> GlobalController::supportedFonts()
         fonts.append({name, style});
     }
     return fonts;
-}
-
-QString GlobalController::documentsDirectory()
-{
-    const QString overridden = qEnvironmentVariable("KESTROVA_DATA_DIR");
-    return overridden.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : overridden;
 }
 
 void GlobalController::staticInitialize(const QStringList &arguments, const QString &edition)
@@ -225,17 +203,12 @@ QCoro::Task<bool> GlobalController::initialize(Progress progress)
     changeTheme(appSettings.themeName, appSettings.themeMode, false);
 
     co_await announce(progress, QStringLiteral("Initializing Remote Connection..."));
-    ControllerRegistry::instance().putIfAbsent<RemoteManagerService>([] {
-        auto service = std::make_unique<RemoteManagerService>(appLogger(), appProfile().profileMode);
-        service->setPrompterPort(std::make_unique<HostPrompterPort>(*service));
-        return service;
-    });
+    if (_startupServices.remoteConnection)
+        _startupServices.remoteConnection();
 
     co_await announce(progress, QStringLiteral("Configuring Media Events..."));
-    ControllerRegistry::instance().putIfAbsent<MediaEventService>([] {
-        return std::make_unique<MediaEventService>(
-            appLogger(), std::make_unique<DesktopMediaKeyChannel>(appProfile().appTitle, &appLogger()));
-    });
+    if (_startupServices.mediaEvents)
+        _startupServices.mediaEvents();
 
     co_await announce(progress, QStringLiteral("Startup Check..."));
     QCoro::Task<bool> check = startupCheck(deviceInfo, profileModeName(profile.profileMode), progress);

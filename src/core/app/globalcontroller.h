@@ -6,6 +6,8 @@
 #include "common/json.h"
 #include "logging/applogger.h"
 #include "profile/appprofile.h"
+#include "profile/platformhelper.h"
+#include "properties/cuemarkerimage.h"
 #include "settings/appsettings.h"
 #include "settings/settingsstore.h"
 #include "theme/appthemedata.h"
@@ -27,10 +29,13 @@ struct SupportedFont
     QFont style;
 };
 
-struct CueMarkerImage
+// What the start-up sequence creates at its "Initializing Remote Connection..." and
+// "Configuring Media Events..." steps. The composition root supplies them, so that the kernel
+// knows no feature; an empty step registers nothing.
+struct StartupServices
 {
-    QString name;
-    QChar iconData; // a glyph of the Material Icons font
+    std::function<void()> remoteConnection;
+    std::function<void()> mediaEvents;
 };
 
 // The one application-wide controller: profile, logger, settings and their store, device facts,
@@ -45,12 +50,10 @@ public:
     // Font key -> display name, in order; a key also names its licence asset "<key>_OFL.txt".
     static const QList<std::pair<QString, QString>> &googleFontKeys();
     static const QStringList &supportedFileExtensions();
-    static const QList<CueMarkerImage> &supportedCueMarkerImages();
+    static const QList<CueMarkerImage> &supportedCueMarkerImages() { return CueMarkerImage::supported(); }
     static QList<SupportedFont> supportedFonts();
 
-    // The application documents directory: KESTROVA_DATA_DIR when set, else the platform's
-    // application data location.
-    static QString documentsDirectory();
+    static QString documentsDirectory() { return PlatformHelper::documentsDirectory(); }
 
     // The static phase: profile, data directory, log file and logger, licence notices,
     // settings store. Throws std::runtime_error with a readable message when the
@@ -61,6 +64,8 @@ public:
     static LoggerOutput &loggerOutput() { return _loggerOutput.get(); }
     static AppLogger &appLogger() { return _appLogger.get(); }
     static bool isLoggerReady() { return _appLogger.isSet(); }
+
+    static void setStartupServices(StartupServices services) { _startupServices = std::move(services); }
 
     static PackageInfo readPackageInfo();
     // Registers the bundled font families (once). Start-up runs it behind the splash's fade-in.
@@ -120,6 +125,7 @@ private:
     static inline SetOnce<LoggerOutput> _loggerOutput{"loggerOutput"};
     static inline SetOnce<AppLogger> _appLogger{"appLogger"};
     static inline SetOnce<std::unique_ptr<SettingsStore>> _settingsStore{"settingsStore"};
+    static inline StartupServices _startupServices;
 
 
     AppThemeData _themeData;

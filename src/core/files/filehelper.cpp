@@ -1,10 +1,11 @@
 #include "files/filehelper.h"
 
-#include "app/globalcontroller.h"
 #include "common/atomicfile.h"
 #include "files/filepickerport.h"
 #include "i18n/apptranslations.h"
+#include "logging/applogger.h"
 #include "misc/mischelper.h"
+#include "profile/platformhelper.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ namespace {
 FilePickerPort *installedPickerPort = nullptr;
 std::optional<QString> cacheDocumentsDirectory;
 QString cacheAppTitle = QStringLiteral("Kestrova");
+std::function<AppLogger *()> fileLoggerSource;
 
 FilePickerPort &port()
 {
@@ -102,6 +104,11 @@ const std::vector<std::pair<QString, QString>> &FileHelper::knownMimeTypes()
 void FileHelper::setPickerPort(FilePickerPort *port)
 {
     installedPickerPort = port;
+}
+
+void FileHelper::setLoggerSource(std::function<AppLogger *()> source)
+{
+    fileLoggerSource = std::move(source);
 }
 
 void FileHelper::setCacheLocation(const QString &documentsDirectory, const QString &appTitle)
@@ -255,8 +262,8 @@ QCoro::Task<void> FileHelper::saveFile(QString location, std::optional<QString> 
             postSave();
     } catch (const std::exception &error) {
         const QString message = QStringLiteral("FileHelper saveFile: ") + QString::fromUtf8(error.what());
-        if (GlobalController::isLoggerReady())
-            GlobalController::appLogger().e(message);
+        if (AppLogger *logger = fileLoggerSource ? fileLoggerSource() : nullptr)
+            logger->e(message);
         else
             qCritical("%s", qPrintable(message));
         showFileError(QStringLiteral("fileDialogErrorSave"));
@@ -342,7 +349,7 @@ QString FileHelper::lastPathComponent(const QString &name)
 
 QString FileHelper::getCacheRemoteDirectory()
 {
-    const QString directory = QDir(cacheDocumentsDirectory.value_or(GlobalController::documentsDirectory())).filePath(
+    const QString directory = QDir(cacheDocumentsDirectory.value_or(PlatformHelper::documentsDirectory())).filePath(
         u'.' + QString(cacheAppTitle).remove(u' ').toLower() + QStringLiteral("_cache_remote"));
     if (!QDir().mkpath(directory))
         throw std::runtime_error("Unexpected: cannot create the directory " + directory.toStdString());

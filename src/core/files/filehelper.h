@@ -16,6 +16,7 @@
 
 namespace kestrova {
 
+class AppLogger;
 class FilePickerPort;
 
 // Every file the program opens or saves on the user's behalf goes through here: paths on
@@ -33,8 +34,11 @@ public:
     // The platform's file services; not owned. Must be installed before the pickers run.
     static void setPickerPort(FilePickerPort *port);
     // The application documents directory and the profile's title, which name the cache.
-    // Until set: GlobalController::documentsDirectory() and "Kestrova".
+    // Until set: PlatformHelper::documentsDirectory() and "Kestrova".
     static void setCacheLocation(const QString &documentsDirectory, const QString &appTitle);
+    // The logger a failed save is written to, asked at the failure (null: standard error).
+    // The composition root installs it.
+    static void setLoggerSource(std::function<AppLogger *()> source);
 
     static QCoro::Task<std::optional<QString>> openFilePicker(QStringList allowedExtensions, QString dialogTitle);
 

@@ -1,7 +1,5 @@
 #include "input/mediakeychannel.h"
 
-#include "app/globalcontroller.h"
-
 namespace kestrova {
 
 MediaKeyChannel::~MediaKeyChannel() = default;
@@ -18,7 +16,8 @@ void MediaKeyChannel::callHandler(const QString &method, const QVariant &argumen
     try {
         _handler(method, arguments);
     } catch (const std::exception &error) {
-        GlobalController::logUnhandledError(QString::fromUtf8(error.what()));
+        if (_errorSink)
+            _errorSink(QString::fromUtf8(error.what()));
     }
 }
 

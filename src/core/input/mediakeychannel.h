@@ -18,6 +18,11 @@ public:
     static constexpr const char *channelName = "kestrova/media_event_service";
 
     using MethodCallHandler = std::function<void(const QString &method, const QVariant &arguments)>;
+    using ErrorSink = std::function<void(const QString &error)>;
+
+    // Where every channel reports an error that escaped its handler; the composition root
+    // installs the program's. Must not throw.
+    static void setErrorSink(ErrorSink sink) { _errorSink = std::move(sink); }
 
     virtual ~MediaKeyChannel();
 
@@ -34,6 +39,7 @@ protected:
     void callHandler(const QString &method, const QVariant &arguments);
 
 private:
+    static inline ErrorSink _errorSink;
     MethodCallHandler _handler;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/screenwakelock.h"
 
-#include "app/globalcontroller.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -14,6 +12,7 @@ namespace kestrova {
 namespace {
 
 ScreenWakeLock *installedWakeLock = nullptr;
+std::function<AppLogger *()> wakeLockLoggerSource;
 
 #ifndef Q_OS_LINUX
 // Other desktops get their own lock later; until then the screen follows its power settings.
@@ -35,7 +34,7 @@ ScreenWakeLock &platformLock()
     // Owned by the application, so that it releases the screen before the bus goes away.
     static QPointer<FreedesktopScreenWakeLock> lock;
     if (!lock) {
-        lock = new FreedesktopScreenWakeLock(GlobalController::isLoggerReady() ? &GlobalController::appLogger() : nullptr,
+        lock = new FreedesktopScreenWakeLock(wakeLockLoggerSource ? wakeLockLoggerSource() : nullptr,
                                              QCoreApplication::instance());
     }
     return *lock;
@@ -57,6 +56,11 @@ ScreenWakeLock &ScreenWakeLock::instance()
 void ScreenWakeLock::setInstance(ScreenWakeLock *lock)
 {
     installedWakeLock = lock;
+}
+
+void ScreenWakeLock::setLoggerSource(std::function<AppLogger *()> source)
+{
+    wakeLockLoggerSource = std::move(source);
 }
 
 } // namespace kestrova

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 namespace kestrova {
+
+class AppLogger;
 
 // Keeps the display from dimming or locking while held (the prompter holds it while open).
 // The prompter reaches it through instance(); tests install ScriptedScreenWakeLock.
@@ -19,6 +23,9 @@ public:
     static ScreenWakeLock &instance();
     // Not owned; nullptr returns to the platform's lock.
     static void setInstance(ScreenWakeLock *lock);
+    // The logger the platform's lock writes to, asked when that lock is created (null: none).
+    // The composition root installs it.
+    static void setLoggerSource(std::function<AppLogger *()> source);
 };
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -88,6 +89,12 @@ const QWindow *topWindow(const QWindow *window)
 }
 
 } // namespace
+
+QString PlatformHelper::documentsDirectory()
+{
+    const QString overridden = qEnvironmentVariable("KESTROVA_DATA_DIR");
+    return overridden.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : overridden;
+}
 
 bool PlatformHelper::isWeb() { return false; }
 

@@ -30,6 +30,10 @@ public:
     // simulator. Throws std::runtime_error where the facts are not supported.
     static bool isPhysicalDevice();
 
+    // The application documents directory: KESTROVA_DATA_DIR when set, else the platform's
+    // application data location.
+    static QString documentsDirectory();
+
     // The given window, or the application's current top window, is wider than high.
     static bool isLandscape(const QWindow *window = nullptr);
     static QSizeF getDeviceSize();

@@ -1,8 +1,6 @@
 #include "prompter/controllerprompterinterface.h"
 
 #include "app/asynchelper.h"
-#include "app/controllerregistry.h"
-#include "app/globalcontroller.h"
 #include "command/clienteventcommand.h"
 #include "command/clientrequestchangescriptcommand.h"
 #include "command/clientrequestsetupcommand.h"
@@ -138,11 +136,9 @@ QCoro::Task<> ControllerPrompterInterface::changeScript(ServerResponseChangeScri
     const QPointer<PrompterController> controller(&_controller);
     const Json &received = response.setupScriptResult();
     const Json own = setupScript(response.scriptIndex(), received);
-    auto &registry = ControllerRegistry::instance();
-    if (registry.isRegistered<GlobalController>()) {
-        registry.find<GlobalController>().diagnostics["lastPrompterDiag"] =
-            Json{{"host", received.at("diag")}, {"controller", own.at("diag")}};
-    }
+    const PrompterContext &context = PrompterController::context();
+    if (Json *diagnostics = context.diagnostics ? context.diagnostics() : nullptr)
+        (*diagnostics)["lastPrompterDiag"] = Json{{"host", received.at("diag")}, {"controller", own.at("diag")}};
     co_await QCoro::sleepFor(changeScriptDelay);
     if (!controller || controller->closing)
         co_return;

@@ -1,19 +1,17 @@
 #include "prompter/prompterbinding.h"
 
 #include "app/controllerregistry.h"
-#include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "prompter/promptercontroller.h"
 
 namespace kestrova {
 
-void PrompterBinding::dependencies(const QString &route)
+void PrompterBinding::dependencies(const QString &route, std::function<const AppSettings &()> settings)
 {
-    ControllerRegistry::instance().lazyPut<PrompterController>(route, [] {
+    ControllerRegistry::instance().lazyPut<PrompterController>(route, [settings = std::move(settings)] {
         // Created on the screen's first lookup, when the route is on top.
-        const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
         return PrompterController::fromRouteArguments(NavigationPort::instance().arguments(),
-                                                      PrompterController::assignedInputsOf(global.appSettings));
+                                                      PrompterController::assignedInputsOf(settings()));
     });
 }
 

@@ -3,7 +3,6 @@
 #include "app/asynchelper.h"
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
-#include "app/globalcontroller.h"
 #include "app/navigationport.h"
 #include "app/windowmanagerport.h"
 #include "command/keyboardinputcommand.h"
@@ -14,9 +13,11 @@
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
 #include "input/mediaeventservice.h"
+#include "logging/applogger.h"
 #include "misc/mischelper.h"
 #include "platform/screenwakelock.h"
 #include "profile/platformhelper.h"
+#include "properties/cuemarkerimage.h"
 #include "prompter/controllerprompterinterface.h"
 #include "prompter/frameticker.h"
 #include "prompter/hostprompterinterface.h"
@@ -531,7 +532,7 @@ void PrompterController::_applyDisplaySettings(const Properties &properties)
     cueMarkerVerticalPercentage = properties.prompterCueMarkerVerticalPosition().value / 100;
     // A name that is not among the images shows the first one rather than nothing.
     const QString imageName = properties.prompterCueMarkerImage().value;
-    const QList<CueMarkerImage> &images = GlobalController::supportedCueMarkerImages();
+    const QList<CueMarkerImage> &images = CueMarkerImage::supported();
     cueMarkerImage = images.first().iconData;
     for (const CueMarkerImage &image : images) {
         if (image.name == imageName) {
@@ -1002,8 +1003,9 @@ QString boolText(bool value)
 
 void logPrompterDebug(const QString &message)
 {
-    if (GlobalController::isLoggerReady())
-        GlobalController::appLogger().d(message);
+    const PrompterContext &context = PrompterController::context();
+    if (AppLogger *logger = context.logger ? context.logger() : nullptr)
+        logger->d(message);
 }
 
 } // namespace
@@ -1079,7 +1081,8 @@ QCoro::Task<> PrompterController::onReady()
         if (self && !closing && _prompterMode != PrompterModes::host)
             co_await _listenToMediaKeys();
     } catch (const std::exception &error) {
-        GlobalController::logUnhandledAsyncError(QString::fromUtf8(error.what()));
+        if (_context.logUnhandledAsyncError)
+            _context.logUnhandledAsyncError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -1127,9 +1130,8 @@ QCoro::Task<> PrompterController::configure()
         if (index < 0 || index >= scriptCount())
             index = 0;
         const Json result = setupScript(index, std::nullopt);
-        auto &registry = ControllerRegistry::instance();
-        if (registry.isRegistered<GlobalController>())
-            registry.find<GlobalController>().diagnostics["lastPrompterDiag"] = Json{{"standalone", result.at("diag")}};
+        if (Json *diagnostics = _context.diagnostics ? _context.diagnostics() : nullptr)
+            (*diagnostics)["lastPrompterDiag"] = Json{{"standalone", result.at("diag")}};
         co_await QCoro::sleepFor(setupDelay);
         // A resize or a close while waiting wins over the start.
         if (!self || closing || configureState != ConfigureStates::loading)
@@ -1237,7 +1239,7 @@ void PrompterController::_syncEditorCursorOffset()
     if (_editorCursorOffset == -1 || !isScriptStateReady())
         return;
     if (_prompterMode == PrompterModes::controller
-        && GlobalController::appProfile().profileMode == ProfileModes::remote)
+        && _context.profileMode && _context.profileMode() == ProfileModes::remote)
         return;
     // A main edition controlling this host keeps its own editor in step instead.
     if (_prompterMode == PrompterModes::host && _remoteManager && !_remoteManager->serverConnections().isEmpty()

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "prompter/configurestates.h"
 #include "prompter/inputmap.h"
+#include "prompter/promptercontext.h"
 #include "prompter/progressindicatortypes.h"
 #include "prompter/promptermenuentry.h"
 #include "prompter/promptermodes.h"
@@ -69,6 +70,9 @@ public:
     using AssignedInputs = std::function<QList<BaseCommand>(PrompterActions action)>;
     // Reads the action assignments of `settings`, which must outlive the controller.
     static AssignedInputs assignedInputsOf(const AppSettings &settings);
+    // What every prompter takes from the program; the composition root installs it.
+    static void setContext(PrompterContext context) { _context = std::move(context); }
+    static const PrompterContext &context() { return _context; }
 
     PrompterController(std::unique_ptr<UniversalDocument> universalDocument, AssignedInputs assignedInputs,
                        PrompterModes prompterMode, int editorCursorOffset, FullScreenMode fullScreenMode,
@@ -232,6 +236,8 @@ Q_SIGNALS:
     void inputPerformed(kestrova::PrompterActions action);
 
 private:
+    static inline PrompterContext _context;
+
     using Operation = void (PrompterController::*)(const Json &parameters);
     struct BookmarkOffset
     {

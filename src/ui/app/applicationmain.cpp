@@ -11,6 +11,7 @@
 #include "app/mainwindowmanager.h"
 #include "app/navigationport.h"
 #include "app/windowactions.h"
+#include "composition/appcomposition.h"
 #include "document/universaldocument.h"
 #include "editor/editorcontroller.h"
 #include "dialogs/widgetdialogport.h"
@@ -165,6 +166,7 @@ int ApplicationMain::run(int &argc, char *argv[], const QString &edition, const 
         std::fprintf(stderr, "%s: cannot start: %s\n", qPrintable(QCoreApplication::applicationName()), error.what());
         return 1;
     }
+    AppComposition::install();
     const AppProfile &profile = GlobalController::appProfile();
     GlobalController &global = *ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     QApplication::setPalette(global.themeData().palette);

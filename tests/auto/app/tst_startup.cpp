@@ -289,6 +289,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    AppComposition::install();
     if (qEnvironmentVariable("KESTROVA_STARTUP_CHILD") == QLatin1String("1"))
         return runStart();
     TestStartup test;

@@ -6,6 +6,7 @@
 #include "app/globalcontroller.h"
 #include "app/mainwindow.h"
 #include "app/mainwindowmanager.h"
+#include "composition/appcomposition.h"
 #include "app/navigationport.h"
 #include "dialogs/customdialog.h"
 #include "dialogs/widgetdialogport.h"
@@ -303,6 +304,7 @@ int main(int argc, char *argv[])
     config.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + configPath.toUtf8());
     QApplication app(argc, argv);
+    AppComposition::install();
     tst_PrompterScreenChoice test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

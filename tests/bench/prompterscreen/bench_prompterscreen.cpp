@@ -335,6 +335,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KESTROVA_DATA_DIR"))
         qputenv("KESTROVA_DATA_DIR", data.path().toUtf8());
     GlobalController::staticInitialize({}, QStringLiteral("main"));
+    AppComposition::install();
     ControllerRegistry::instance().put(std::make_unique<GlobalController>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

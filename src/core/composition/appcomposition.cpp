@@ -1,0 +1,83 @@
+#include "composition/appcomposition.h"
+
+#include "app/apppages.h"
+#include "app/approutes.h"
+#include "app/controllerregistry.h"
+#include "app/globalcontroller.h"
+#include "editor/editorbinding.h"
+#include "files/filehelper.h"
+#include "input/mediaeventservice.h"
+#include "input/mediakeychannel.h"
+#include "platform/desktopmediakeychannel.h"
+#include "platform/screenwakelock.h"
+#include "prompter/hostprompterport.h"
+#include "prompter/prompterbinding.h"
+#include "prompter/promptercontroller.h"
+#include "remote/remotemanagerservice.h"
+#include "remotescreen/remotebinding.h"
+#include "settingsscreen/settingsbinding.h"
+
+#include <memory>
+
+namespace kestrova {
+
+namespace {
+
+// The logger once start-up made it; the lower floors ask at the moment they write.
+AppLogger *readyLogger()
+{
+    return GlobalController::isLoggerReady() ? &GlobalController::appLogger() : nullptr;
+}
+
+const AppSettings &globalSettings()
+{
+    return ControllerRegistry::instance().find<GlobalController>().appSettings;
+}
+
+} // namespace
+
+void AppComposition::install()
+{
+    // What the lower floors take from the program.
+    FileHelper::setLoggerSource(&readyLogger);
+    ScreenWakeLock::setLoggerSource(&readyLogger);
+    MediaKeyChannel::setErrorSink(&GlobalController::logUnhandledError);
+    PrompterController::setContext({
+        &readyLogger,
+        &GlobalController::logUnhandledAsyncError,
+        []() -> Json * {
+            ControllerRegistry &registry = ControllerRegistry::instance();
+            return registry.isRegistered<GlobalController>() ? &registry.find<GlobalController>().diagnostics : nullptr;
+        },
+        [] { return GlobalController::appProfile().profileMode; },
+    });
+
+    // The services, in the order the start-up sequence announces them.
+    GlobalController::setStartupServices({
+        [] {
+            ControllerRegistry::instance().putIfAbsent<RemoteManagerService>([] {
+                auto service = std::make_unique<RemoteManagerService>(GlobalController::appLogger(),
+                                                                      GlobalController::appProfile().profileMode);
+                service->setPrompterPort(std::make_unique<HostPrompterPort>(*service));
+                return service;
+            });
+        },
+        [] {
+            ControllerRegistry::instance().putIfAbsent<MediaEventService>([] {
+                return std::make_unique<MediaEventService>(
+                    GlobalController::appLogger(),
+                    std::make_unique<DesktopMediaKeyChannel>(GlobalController::appProfile().appTitle,
+                                                             &GlobalController::appLogger()));
+            });
+        },
+    });
+
+    // The features, each entered through its route.
+    AppPages::bind(AppRoutes::editor, &EditorBinding::dependencies);
+    AppPages::bind(AppRoutes::remote, &RemoteBinding::dependencies);
+    AppPages::bind(AppRoutes::settings, &SettingsBinding::dependencies);
+    AppPages::bind(AppRoutes::prompter,
+                   [](const QString &route) { PrompterBinding::dependencies(route, &globalSettings); });
+}
+
+} // namespace kestrova
