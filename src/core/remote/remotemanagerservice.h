@@ -22,9 +22,12 @@
 #include <optional>
 #include <utility>
 
+class QTcpSocket;
+
 namespace kestrova {
 
 class AppLogger;
+struct HttpRequestHead;
 
 // The application-wide service of the remote link, registered at start-up. One device is the
 // host (it listens and shows the prompter) or the controller (it connects and drives it),
@@ -46,6 +49,9 @@ public:
     using ClientPrompterCommandListener = std::function<QCoro::Task<>(QString data)>;
     using ClientTickValuesListener = std::function<void(bool isPaused, int speedIndex, bool isMoveDownward, double pos)>;
     using IdLookup = std::function<QCoro::Task<RemoteServer::IdResult>()>;
+    // Takes over a host connection whose head (still unread) the link does not serve itself: anything
+    // but an upgrade on "/". False leaves the connection to the link, which answers it as before.
+    using WebRequestHandler = std::function<bool(QTcpSocket *socket, const HttpRequestHead &head)>;
 
     RemoteManagerService(AppLogger &logger, ProfileModes profileMode, QObject *parent = nullptr);
     ~RemoteManagerService() override;
@@ -76,6 +82,8 @@ public:
     DocumentListener documentListener;
     RemoteSendDocumentListener remoteSendDocumentListener;
     ServerPrompterCommandListener serverPrompterCommandListener;
+    // Set by the web pages' service while it lives.
+    WebRequestHandler webRequestHandler;
     ClientPrompterCommandListener clientPrompterCommandListener;
     ClientTickValuesListener clientTickValuesListener;
 

@@ -154,6 +154,13 @@ void RemoteSocketServer::_route(QTcpSocket *socket)
             _answer(socket, "431 Request Header Fields Too Large");
         return;
     }
+    const bool controllerLink = head->path == QLatin1String("/") && head->upgradeToWebSocket;
+    if (!controllerLink && remoteManagerService.webRequestHandler
+        && remoteManagerService.webRequestHandler(socket, *head)) {
+        socket->setProperty(routedProperty, true);
+        socket->disconnect(this);
+        return;
+    }
     if (head->path != QLatin1String("/")) {
         _answer(socket, "404 Not Found");
         return;

@@ -1,6 +1,7 @@
 #include "toolcommandregistry.h"
 
 #include "host/headlesshostport.h"
+#include "host/headlesswebport.h"
 
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
@@ -10,6 +11,7 @@
 #include "files/filehelper.h"
 #include "i18n/apptranslations.h"
 #include "remote/remotemanagerservice.h"
+#include "web/webremoteservice.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -120,9 +122,13 @@ int runHost(const QStringList &args)
     if (options.port)
         config.firstPort = config.lastPort = *options.port;
     service->setConfig(config);
-    service->setPrompterPort(std::make_unique<HeadlessHostPort>(*service, hostViewSize));
+    auto hostPort = std::make_unique<HeadlessHostPort>(*service, hostViewSize);
+    HeadlessHostPort &host = *hostPort;
+    service->setPrompterPort(std::move(hostPort));
     RemoteManagerService &remote = *service;
     registry.put(std::move(service));
+    WebRemoteService &web =
+        *registry.put(std::make_unique<WebRemoteService>(remote, std::make_unique<HeadlessWebPort>(host)));
     EditorBinding::dependencies(AppRoutes::editor);
     if (options.document)
         QCoro::waitFor(registry.find<EditorController>().openDocumentFile(*options.document));
@@ -133,6 +139,7 @@ int runHost(const QStringList &args)
         return 1;
     }
     std::fputs(qPrintable(hostId + u'\n' + hostId.section(u':', -1) + u'\n'), results);
+    std::fputs(qPrintable(QStringLiteral("web: ") + web.pageAddress() + u'\n'), results);
     std::fflush(results);
 
     QObject context;
@@ -148,8 +155,8 @@ int runHost(const QStringList &args)
 const ToolCommandRegistry::Registrar registrar(
     QStringLiteral("host"),
     QStringLiteral("host --address A [--port P] [--document FILE]   runs a headless host on address A (port P, or "
-                   "the first free of 9060 to 9070) with FILE open in its editor; prints the host ID and the port, "
-                   "logs to stderr, ends on SIGINT or SIGTERM"),
+                   "the first free of 9060 to 9070) with FILE open in its editor; prints the host ID, the port and the "
+                   "web remote's address with its token, logs to stderr, ends on SIGINT or SIGTERM"),
     runHost);
 
 } // namespace

@@ -39,11 +39,17 @@ void HeadlessHostPort::setupPrompter(const ClientRequestSetupCommand &command)
                                   + QString::fromUtf8(error.what()));
         return;
     }
-    AsyncHelper::detach(_reopen(std::move(document), command.editorCursorOffset(), command.fullScreenMode()));
+    AsyncHelper::detach(
+        _reopen(std::move(document), command.editorCursorOffset(), command.fullScreenMode(), PrompterModes::host));
+}
+
+void HeadlessHostPort::startPrompter(std::unique_ptr<UniversalDocument> document)
+{
+    AsyncHelper::detach(_reopen(std::move(document), -1, QStringLiteral("no"), PrompterModes::standAlone));
 }
 
 QCoro::Task<> HeadlessHostPort::_reopen(std::unique_ptr<UniversalDocument> document, int editorCursorOffset,
-                                        QString fullScreenMode)
+                                        QString fullScreenMode, PrompterModes mode)
 {
     if (_prompter) {
         _close();
@@ -52,9 +58,10 @@ QCoro::Task<> HeadlessHostPort::_reopen(std::unique_ptr<UniversalDocument> docum
     const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
     _prompter = std::make_unique<PrompterController>(
         std::move(document),
-        PrompterController::assignedInputsOf(global.appSettings), PrompterModes::host, editorCursorOffset,
+        PrompterController::assignedInputsOf(global.appSettings), mode, editorCursorOffset,
         enumFromName(fullScreenMode, FullScreenMode::no));
-    _prompter->attachRemoteRole(_remoteManager);
+    if (mode == PrompterModes::host)
+        _prompter->attachRemoteRole(_remoteManager);
     _prompter->setLocalViewSize(_viewSize);
     _prompter->setScrollView(&_view);
     _prompter->setTicker(&_ticker);

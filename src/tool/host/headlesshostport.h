@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompter/headlessscrollview.h"
+#include "prompter/promptermodes.h"
 #include "remote/remoteprompterport.h"
 #include "host/timerframeticker.h"
 
@@ -25,10 +26,14 @@ public:
     ~HeadlessHostPort() override;
 
     void setupPrompter(const ClientRequestSetupCommand &command) override;
+    // The open prompter, null while none is.
+    PrompterController *prompter() const { return _prompter.get(); }
+    // Opens `document`'s active script on its own, as F5 does on a host that no controller drives.
+    void startPrompter(std::unique_ptr<UniversalDocument> document);
 
 private:
     QCoro::Task<> _reopen(std::unique_ptr<UniversalDocument> document, int editorCursorOffset,
-                          QString fullScreenMode);
+                          QString fullScreenMode, PrompterModes mode);
     void _close();
 
     RemoteManagerService &_remoteManager;
