@@ -12,6 +12,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -47,12 +48,38 @@ void appendXmlText(QString &out, QStringView text)
     }
 }
 
+QString hexColor(const QColor &color)
+{
+    return color.name(QColor::HexRgb).mid(1).toUpper();
+}
+
+// The run properties showing `run`, in the order Word's schema wants them.
+QString runProperties(const ImportFormatting::Run &run)
+{
+    QString properties;
+    if (run.bold.value_or(false))
+        properties.append(QLatin1String("<w:b/>"));
+    if (run.italic.value_or(false))
+        properties.append(QLatin1String("<w:i/>"));
+    if (run.strike.value_or(false))
+        properties.append(QLatin1String("<w:strike/>"));
+    if (run.color && run.color->isValid())
+        properties.append(QLatin1String("<w:color w:val=\"") + hexColor(*run.color) + QLatin1String("\"/>"));
+    if (run.underline.value_or(false))
+        properties.append(QLatin1String("<w:u w:val=\"single\"/>"));
+    if (run.background && run.background->isValid())
+        properties.append(QLatin1String("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"") + hexColor(*run.background)
+                          + QLatin1String("\"/>"));
+    return properties.isEmpty() ? properties : QLatin1String("<w:rPr>") + properties + QLatin1String("</w:rPr>");
+}
+
 // One run of text; tabs are elements of their own in a run, a tab character inside text is not one.
-void appendRun(QString &xml, QStringView text)
+void appendRun(QString &xml, QStringView text, const QString &properties = {})
 {
     if (text.isEmpty())
         return;
     xml.append(QLatin1String("<w:r>"));
+    xml.append(properties);
     const auto pieces = text.split(u'\t');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
@@ -66,23 +93,55 @@ void appendRun(QString &xml, QStringView text)
     xml.append(QLatin1String("</w:r>"));
 }
 
-QByteArray documentXml(const QStringList &lines, const QList<std::optional<QString>> &embeds)
+QByteArray documentXml(const QStringList &lines, const QList<std::optional<QString>> &embeds,
+                       const QList<ImportFormatting::Line> &formats)
 {
+    // Stand-ins of the editor can split a line in two; the lines are then written plain.
+    const bool formatted = formats.size() == lines.size();
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
     qsizetype embed = 0;
     int bookmarkId = 0;
-    for (const QString &line : lines) {
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString &line = lines[index];
+        const ImportFormatting::Line plain;
+        const ImportFormatting::Line &format = formatted ? formats[index] : plain;
+        const char *justification = format.alignment & Qt::AlignHCenter ? "center"
+                                    : format.alignment & Qt::AlignJustify ? "both"
+                                    : format.alignment & Qt::AlignRight   ? "right"
+                                                                          : nullptr;
+        const QString paragraphProperties = justification ? QLatin1String("<w:pPr><w:jc w:val=\"")
+                                                                + QLatin1String(justification) + QLatin1String("\"/></w:pPr>")
+                                                          : QString();
         if (line.isEmpty()) {
-            xml.append(QLatin1String("<w:p/>"));
+            xml.append(QLatin1String("<w:p>") + paragraphProperties + QLatin1String("</w:p>"));
             continue;
         }
-        xml.append(QLatin1String("<w:p>"));
+        xml.append(QLatin1String("<w:p>") + paragraphProperties);
+        // Where each run of the line ends, and its properties; the line's rest is plain.
+        size_t run = 0;
+        qsizetype runEnd = 0;
+        QString properties;
+        const auto appendText = [&](qsizetype from, qsizetype to) {
+            while (from < to) {
+                while (from >= runEnd && run < format.runs.size()) {
+                    runEnd += format.runs[run].first;
+                    properties = runProperties(format.runs[run++].second);
+                }
+                if (from >= runEnd) {
+                    runEnd = line.size();
+                    properties.clear();
+                }
+                const qsizetype end = std::min(to, runEnd);
+                appendRun(xml, QStringView(line).mid(from, end - from), properties);
+                from = end;
+            }
+        };
         qsizetype start = 0;
         for (qsizetype at = line.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
              at = line.indexOf(QChar::ObjectReplacementCharacter, start)) {
-            appendRun(xml, QStringView(line).mid(start, at - start));
+            appendText(start, at);
             start = at + 1;
             if (embed >= embeds.size()) {
                 appendRun(xml, u"\uFFFC");
@@ -97,7 +156,7 @@ QByteArray documentXml(const QStringList &lines, const QList<std::optional<QStri
                            + QLatin1String("\"/><w:bookmarkEnd w:id=\"") + id + QLatin1String("\"/>"));
             }
         }
-        appendRun(xml, QStringView(line).mid(start));
+        appendText(start, line.size());
         xml.append(QLatin1String("</w:p>"));
     }
     xml.append(QLatin1String("</w:body></w:document>"));
@@ -208,9 +267,10 @@ QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
     return formatting.apply(std::move(content).finish());
 }
 
-QByteArray DocxHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds)
+QByteArray DocxHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds,
+                                         const QList<ImportFormatting::Line> &formats)
 {
-    const QByteArray document = documentXml(lines, embeds);
+    const QByteArray document = documentXml(lines, embeds, formats);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/docxpackage.h"
+#include "formats/importformatting.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,8 +33,10 @@ public:
 
     // The bytes of a Word document with one paragraph per line. The n-th object replacement
     // character (U+FFFC) of the lines stands for embeds[n]: a bookmark's label becomes a Word
-    // bookmark of that name, anything else is left out.
-    static QByteArray writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {});
+    // bookmark of that name, anything else is left out. `formats`, when it has one entry per line,
+    // gives the lines' alignment and run formatting.
+    static QByteArray writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {},
+                                        const QList<ImportFormatting::Line> &formats = {});
 };
 
 } // namespace kestrova

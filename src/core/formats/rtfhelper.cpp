@@ -3,7 +3,9 @@
 #include "formats/plaintexthelper.h"
 #include "formats/rtfreader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrova {
 
@@ -35,17 +37,96 @@ void appendRtfText(QString &out, QStringView text)
     }
 }
 
+// The control words showing `run`, colours by their index in `colors`, the table's entry 0 being
+// the reader's own colour.
+QString runControls(const ImportFormatting::Run &run, const QList<QRgb> &colors)
+{
+    QString controls;
+    if (run.bold.value_or(false))
+        controls.append(QLatin1String("\\b"));
+    if (run.italic.value_or(false))
+        controls.append(QLatin1String("\\i"));
+    if (run.underline.value_or(false))
+        controls.append(QLatin1String("\\ul"));
+    if (run.strike.value_or(false))
+        controls.append(QLatin1String("\\strike"));
+    if (run.color && run.color->isValid())
+        controls.append(QLatin1String("\\cf") + QString::number(colors.indexOf(run.color->rgb()) + 1));
+    if (run.background && run.background->isValid()) {
+        const QString index = QString::number(colors.indexOf(run.background->rgb()) + 1);
+        controls.append(QLatin1String("\\chcbpat") + index + QLatin1String("\\highlight") + index);
+    }
+    return controls;
+}
+
 } // namespace
 
-QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds)
+QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds,
+                                     const QList<ImportFormatting::Line> &formats)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard\n");
+    // Stand-ins of the editor can split a line in two; the lines are then written plain.
+    const bool formatted = formats.size() == lines.size();
+    QList<QRgb> colors;
+    if (formatted) {
+        for (const ImportFormatting::Line &line : formats) {
+            for (const auto &[length, run] : line.runs) {
+                for (const std::optional<QColor> &color : {run.color, run.background}) {
+                    if (color && color->isValid() && !colors.contains(color->rgb()))
+                        colors.append(color->rgb());
+                }
+            }
+        }
+    }
+    QString out = QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}");
+    if (!colors.isEmpty()) {
+        out.append(QLatin1String("{\\colortbl;"));
+        for (const QRgb rgb : colors)
+            out.append(QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb)));
+        out.append(u'}');
+    }
+    out.append(QLatin1String("\\f0\\pard\n"));
     qsizetype embed = 0;
-    for (const QString &line : lines) {
+    const char *currentAlignment = "";
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString &line = lines[index];
+        const ImportFormatting::Line plain;
+        const ImportFormatting::Line &format = formatted ? formats[index] : plain;
+        const char *alignment = format.alignment & Qt::AlignHCenter ? "\\qc"
+                                : format.alignment & Qt::AlignJustify ? "\\qj"
+                                : format.alignment & Qt::AlignRight   ? "\\qr"
+                                                                      : "";
+        // Paragraph properties carry on to the next paragraph; they are written where they change.
+        if (std::strcmp(alignment, currentAlignment) != 0) {
+            out.append(QLatin1String("\\pard") + QLatin1String(alignment) + u' ');
+            currentAlignment = alignment;
+        }
+        // Each formatted run is a group of its own.
+        size_t run = 0;
+        qsizetype runEnd = 0;
+        QString controls;
+        const auto appendText = [&](qsizetype from, qsizetype to) {
+            while (from < to) {
+                while (from >= runEnd && run < format.runs.size()) {
+                    runEnd += format.runs[run].first;
+                    controls = runControls(format.runs[run++].second, colors);
+                }
+                if (from >= runEnd) {
+                    runEnd = line.size();
+                    controls.clear();
+                }
+                const qsizetype end = std::min(to, runEnd);
+                if (!controls.isEmpty())
+                    out.append(u'{' + controls + u' ');
+                appendRtfText(out, QStringView(line).mid(from, end - from));
+                if (!controls.isEmpty())
+                    out.append(u'}');
+                from = end;
+            }
+        };
         qsizetype start = 0;
         for (qsizetype at = line.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
              at = line.indexOf(QChar::ObjectReplacementCharacter, start)) {
-            appendRtfText(out, QStringView(line).mid(start, at - start));
+            appendText(start, at);
             start = at + 1;
             if (embed >= embeds.size()) {
                 appendRtfText(out, u"\uFFFC");
@@ -59,7 +140,7 @@ QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::
                 }
             }
         }
-        appendRtfText(out, QStringView(line).mid(start));
+        appendText(start, line.size());
         out.append(QStringLiteral("\\par\n"));
     }
     out.append(u'}');

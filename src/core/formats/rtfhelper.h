@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/importformatting.h"
 #include "formats/rtfreader.h"
 
 #include <QList>
@@ -26,8 +27,10 @@ public:
     // written as a \u escape (UTF-16 code units, so two for characters above U+FFFF)
     // with "?" as fallback, because raw UTF-8 shows as garbage in office suites.
     // The n-th object replacement character (U+FFFC) of the lines stands for embeds[n]: a
-    // bookmark's label becomes an RTF bookmark of that name, anything else is left out.
-    static QString writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {});
+    // bookmark's label becomes an RTF bookmark of that name, anything else is left out. `formats`,
+    // when it has one entry per line, gives the lines' alignment and run formatting.
+    static QString writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {},
+                                     const QList<ImportFormatting::Line> &formats = {});
 };
 
 } // namespace kestrova

@@ -49,15 +49,40 @@ QList<std::optional<QString>> ScriptConverter::_embeds(const UniversalScript &sc
     return embeds;
 }
 
+QList<ImportFormatting::Line> ScriptConverter::_lineFormats(const UniversalScript &script)
+{
+    QList<ImportFormatting::Line> lines;
+    const QTextDocument &document = *script.document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        ImportFormatting::Line &line = lines.emplace_back();
+        line.alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            ImportFormatting::Run run;
+            run.bold = format.fontWeight() >= QFont::Bold;
+            run.italic = format.fontItalic();
+            run.underline = format.fontUnderline();
+            run.strike = format.fontStrikeOut();
+            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+                run.color = format.foreground().color();
+            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+                run.background = format.background().color();
+            line.runs.emplace_back(fragment.fragment().length(), run);
+        }
+    }
+    return lines;
+}
+
 QByteArray ScriptConverter::exportScript(const UniversalScript &script, const QString &extension)
 {
     const QString text = script.plainText();
     if (extension == QLatin1String("txt"))
         return text.toUtf8();
     if (extension == QLatin1String("rtf"))
-        return RtfHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script)).toUtf8();
+        return RtfHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script), _lineFormats(script))
+            .toUtf8();
     if (extension == QLatin1String("docx"))
-        return DocxHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script));
+        return DocxHelper::writeDocumentData(PlainTextHelper::splitLines(text), _embeds(script), _lineFormats(script));
     throw std::runtime_error("Unexpected pathExtension: " + extension.toStdString());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/importformatting.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,7 +26,7 @@ public:
     static QString importDocumentData(const QString &location, const QString &extension);
 
     // What an export of `script` with `extension` writes: "txt" its plain text as UTF-8,
-    // "rtf" and "docx" its lines, with its bookmarks as bookmarks of the format named by their
+    // "rtf" and "docx" its lines with their formatting, with its bookmarks as bookmarks of the format named by their
     // labels. Other extensions throw "Unexpected pathExtension: ".
     static QByteArray exportScript(const UniversalScript &script, const QString &extension);
 
@@ -32,6 +34,8 @@ private:
     // For each object replacement character of the script's plain text, in order: the label
     // of the bookmark it stands for, or none.
     static QList<std::optional<QString>> _embeds(const UniversalScript &script);
+    // The formatting of each line of the script.
+    static QList<ImportFormatting::Line> _lineFormats(const UniversalScript &script);
 };
 
 } // namespace kestrova
