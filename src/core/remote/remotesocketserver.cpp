@@ -158,7 +158,8 @@ void RemoteSocketServer::_route(QTcpSocket *socket)
     if (!controllerLink && remoteManagerService.webRequestHandler
         && remoteManagerService.webRequestHandler(socket, *head)) {
         socket->setProperty(routedProperty, true);
-        socket->disconnect(this);
+        // Only the routing: the count of live sockets still hears of its end.
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         return;
     }
     if (head->path != QLatin1String("/")) {
@@ -170,7 +171,7 @@ void RemoteSocketServer::_route(QTcpSocket *socket)
         return;
     }
     socket->setProperty(routedProperty, true);
-    socket->disconnect(this);
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     socket->setReadBufferSize(0);
     _webSocketServer->handleConnection(socket);
 }
@@ -178,7 +179,7 @@ void RemoteSocketServer::_route(QTcpSocket *socket)
 void RemoteSocketServer::_answer(QTcpSocket *socket, const QByteArray &status)
 {
     socket->setProperty(routedProperty, true);
-    socket->disconnect(this);
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     // Closing with unread input would reset the connection and could destroy the answer before the
     // peer reads it: what still comes is read and dropped until the peer closes, for a bounded time.

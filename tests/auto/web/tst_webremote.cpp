@@ -239,6 +239,18 @@ private Q_SLOTS:
         QCOMPARE(parseJson(QString::fromUtf8(state.body))["prompterOpen"], Json(true));
     }
 
+    void answeredConnectionsFreeTheirPlace()
+    {
+        // Far more requests, one after another, than sockets may be open at once.
+        RemoteLinkConfig config = _host->config();
+        config.maxSockets = 4;
+        _host->setConfig(config);
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(httpRequest(_portNumber, "GET", "/api/v1/state", bearer()).status, 200);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(httpRequest(_portNumber, "GET", "/other").status, 404);
+    }
+
     void bodiesAreBounded()
     {
         const QByteArray large = "{\"action\":\"togglePause\",\"pad\":\"" + QByteArray(70 * 1024, 'x') + "\"}";
