@@ -112,7 +112,8 @@ QByteArray documentXml(const QStringList &lines, const QList<std::optional<QStri
                                     : format.alignment & Qt::AlignRight   ? "right"
                                                                           : nullptr;
         const QString paragraphProperties = justification ? QLatin1String("<w:pPr><w:jc w:val=\"")
-                                                                + QLatin1String(justification) + QLatin1String("\"/></w:pPr>")
+                                                                 + QLatin1String(justification)
+                                                                 + QLatin1String("\"/></w:pPr>")
                                                           : QString();
         if (line.isEmpty()) {
             xml.append(QLatin1String("<w:p>") + paragraphProperties + QLatin1String("</w:p>"));

@@ -101,6 +101,53 @@ private Q_SLOTS:
                  QStringList({"Windows", "Old Mac", "Unix", ""}));
     }
 
+    // The formatting the editor shows survives an export and our import of it.
+    void formattingRoundTrips_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("content");
+        const char *const contents[][2] = {
+            {"bold and italic", "[{\"insert\":\"a \"},"
+                                "{\"insert\":\"b\",\"attributes\":{\"bold\":true,\"italic\":true}},"
+                                "{\"insert\":\" c\\n\"}]"},
+            {"underline and strike", "[{\"insert\":\"u\",\"attributes\":{\"underline\":true}},"
+                                     "{\"insert\":\"s\",\"attributes\":{\"strike\":true}},{\"insert\":\"\\n\"}]"},
+            {"colours", "[{\"insert\":\"red\",\"attributes\":{\"color\":\"#ff0000\"}},{\"insert\":\" \"},"
+                        "{\"insert\":\"marked\",\"attributes\":{\"background\":\"#ffff00\"}},{\"insert\":\"\\n\"}]"},
+            {"alignment", "[{\"insert\":\"a\"},{\"insert\":\"\\n\",\"attributes\":{\"align\":\"center\"}},"
+                          "{\"insert\":\"b\"},"
+                          "{\"insert\":\"\\n\",\"attributes\":{\"align\":\"right\"}},{\"insert\":\"c\"},"
+                          "{\"insert\":\"\\n\",\"attributes\":{\"align\":\"justify\"}},{\"insert\":\"d\\n\"}]"},
+            {"format across a bookmark",
+             "[{\"insert\":\"x\",\"attributes\":{\"bold\":true}},{\"insert\":{\"bookmark\":{\"label\":\"A\"}},"
+             "\"attributes\":{\"bold\":true}},{\"insert\":\"y\",\"attributes\":{\"bold\":true}},{\"insert\":\"\\n\"}]"},
+        };
+        for (const char *extension : {"docx", "rtf"}) {
+            for (const auto &[name, content] : contents)
+                QTest::addRow("%s %s", extension, name) << extension << content;
+        }
+    }
+
+    void formattingRoundTrips()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, content);
+        const UniversalScript &script = document.addScript(content);
+        const QString path = dir.filePath("formatted." + extension);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ScriptConverter::exportScript(script, extension));
+        file.close();
+        // Bookmarks are not read back as bookmarks.
+        QString expected = markedContent(content);
+        expected.remove(QStringLiteral("\uFFFC"));
+        expected.replace(QStringLiteral("[x|bold][|bold][y|bold]"), QStringLiteral("[xy|bold]"));
+        // RTF ends its last line with \par, which reads back as one more line.
+        if (extension == QLatin1String("rtf"))
+            expected.append(u'\n');
+        QCOMPARE(markedContent(ScriptConverter::importDocumentData(path, extension)), expected);
+    }
+
     // Bookmarks are bookmarks of each format, named by their labels; only TXT keeps U+FFFC.
     void bookmarkExports()
     {
