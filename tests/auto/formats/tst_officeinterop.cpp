@@ -6,6 +6,7 @@
 #include "formatstestutil.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -69,6 +70,46 @@ private Q_SLOTS:
         if (soffice.isEmpty())
             QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-writer-nogui");
         QVERIFY(dir.isValid());
+    }
+
+    // LibreOffice shows the formatting our exports write.
+    void exportedFormattingShowsInLibreOffice()
+    {
+        ImportFormatting::Run bold;
+        bold.bold = true;
+        ImportFormatting::Run italic;
+        italic.italic = true;
+        ImportFormatting::Run underline;
+        underline.underline = true;
+        ImportFormatting::Run strike;
+        strike.strike = true;
+        ImportFormatting::Run red;
+        red.color = QColor(0xff, 0, 0);
+        ImportFormatting::Run marked;
+        marked.background = QColor(0xff, 0xff, 0);
+        const QStringList lines{"bold italic", "underline strike", "red marked"};
+        QList<ImportFormatting::Line> formats(3);
+        formats[0].runs = {{4, bold}, {1, {}}, {6, italic}};
+        formats[1].runs = {{9, underline}, {1, {}}, {6, strike}};
+        formats[1].alignment = Qt::AlignHCenter;
+        formats[2].runs = {{3, red}, {1, {}}, {6, marked}};
+        formats[2].alignment = Qt::AlignRight;
+        const QString docx = dir.filePath("formatted-docx.docx");
+        const QString rtf = dir.filePath("formatted-rtf.rtf");
+        QVERIFY(writeAll(docx, DocxHelper::writeDocumentData(lines, {}, formats)));
+        QVERIFY(writeAll(rtf, RtfHelper::writeDocumentData(lines, {}, formats).toUtf8()));
+        QVERIFY(convert("html", {docx, rtf}));
+        for (const char *name : {"formatted-docx", "formatted-rtf"}) {
+            // Font faces wrap the runs in any order; only the formatting counts.
+            const QString html = QString::fromUtf8(readAll(dir.filePath("out/" + QLatin1String(name) + ".html")))
+                                     .simplified()
+                                     .toLower()
+                                     .remove(QRegularExpression("<font face=\"[^\"]*\">|</font>"));
+            for (const char *shown : {"<b>bold</b>", "<i>italic</i>", "<u>underline</u>", "<strike>strike</strike>",
+                                      "color=\"#ff0000\"", "background: #ffff00", "align=\"center\"",
+                                      "align=\"right\""})
+                QVERIFY2(html.contains(QLatin1String(shown)), qPrintable(QLatin1String(name) + ": " + shown));
+        }
     }
 
     void importsWhatLibreOfficeWrites()
