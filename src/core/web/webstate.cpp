@@ -41,8 +41,13 @@ Json WebState::textOf(const PrompterController &prompter)
 {
     Json lines = Json::array();
     for (const PrompterLine &line : prompter.lines) {
-        for (qsizetype i = 0; i < line.subLinePositions.size() && i < line.subLineTexts.size(); ++i) {
-            QString text = line.subLineTexts[i];
+        for (qsizetype i = 0; i < line.subLinePositions.size(); ++i) {
+            // A screen keeps each sub-line's text; otherwise its offsets in the copy name it.
+            QString text = i < line.subLineTexts.size() ? line.subLineTexts[i] : QString();
+            if (text.isEmpty() && i < line.offsetRanges.size()) {
+                const auto [first, last] = line.offsetRanges[i];
+                text = line.line.text().mid(first - line.line.position(), last - first + 1);
+            }
             if (text.endsWith(u'\n'))
                 text.chop(1);
             // Filler and empty lines only take room, which their neighbours' places already show.

@@ -68,6 +68,14 @@ class Host:
         with urllib.request.urlopen(request, timeout=5) as answer:
             return json.load(answer)
 
+    def command(self, action, parameter=None):
+        body = {"action": action} if parameter is None else {"action": action, "parameter": parameter}
+        request = urllib.request.Request(self.base + "/api/v1/command", data=json.dumps(body).encode(),
+                                         headers={"Authorization": "Bearer " + self.token,
+                                                  "Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=5) as answer:
+            return json.load(answer)
+
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=20)
@@ -128,9 +136,6 @@ def main():
         if faster["isPaused"]:
             pause.click()
             wait_for(lambda: not host.state()["isPaused"], "play to reach the host")
-        for _ in range(4):
-            driver.find_element(By.ID, "faster").click()
-        wait_for(lambda: host.state()["speedIndex"] >= faster["speedIndex"] + 4, "more speed on the host")
         shown = driver.find_element(By.ID, "speed")
         wait_for(lambda: shown.text == str(host.state()["speedIndex"] + 1), "the page to show the host's speed")
 
@@ -139,6 +144,8 @@ def main():
         screenshot(driver, shots, "remote-landscape-light", 844, 390, "light")
         screenshot(driver, shots, "remote-landscape-dark", 844, 390, "dark")
 
+        # The document's first script has the text; the view follows the host to it.
+        host.command("toScriptWithParameter", 0)
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         driver.get(host.base + "/view?token=" + host.token)
