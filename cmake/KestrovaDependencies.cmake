@@ -6,6 +6,8 @@ find_package(PkgConfig REQUIRED)
 # libzip's CMake config is broken on Debian 12; pkg-config works.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The QR code of the web remote's address on the host card.
+pkg_check_modules(LIBQRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 # Voice follow: offline recognition and the microphone.
 # Debian's pocketsphinx.pc names an include folder that does not exist, which an imported
 # target refuses: keep the folders that do.

@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick
   dbus libxkbcommon-dev libxkbcommon-x11-dev
   python3-websockets
+  libqrencode-dev chromium chromium-driver python3-selenium
   libreoffice-writer-nogui
   libpocketsphinx-dev pocketsphinx-en-us qt6-multimedia-dev espeak-ng sox
   desktop-file-utils appstream shared-mime-info dpkg-dev file

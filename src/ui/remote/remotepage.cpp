@@ -1,6 +1,7 @@
 #include "remote/remotepage.h"
 
 #include "app/asynchelper.h"
+#include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
@@ -10,10 +11,10 @@
 #include "remotescreen/remotecontroller.h"
 #include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
+#include "widgets/themecard.h"
 #include "widgets/transparentscrollarea.h"
 
 #include <QClipboard>
-#include "widgets/themecard.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,6 +124,10 @@ RemotePage::RemotePage(RemoteController &controller, GlobalController &global, c
         connect(&_service, changed, this, &RemotePage::refreshHost);
     connect(&_service, &RemoteManagerService::serverHostIdChanged, this, &RemotePage::refreshHost);
     connect(&_service, &RemoteManagerService::serverConnectionsChanged, this, &RemotePage::refreshHost);
+    if (ControllerRegistry::instance().isRegistered<WebRemoteService>()) {
+        _web = &ControllerRegistry::instance().find<WebRemoteService>();
+        connect(_web, &WebRemoteService::pageAddressChanged, this, &RemotePage::refreshHost);
+    }
     for (auto changed : {&RemoteManagerService::clientConnectedChanged, &RemoteManagerService::clientBusyChanged})
         connect(&_service, changed, this, &RemotePage::refreshController);
     connect(&controller.clientHostIdController(), &TextFieldController::textChanged, this, [this](const QString &text) {
@@ -192,6 +197,15 @@ QWidget *RemotePage::buildHostCard(QWidget *parent)
     _controlledBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row(column, "remoteHostModePanelControlledBy", card)->addWidget(_controlledBy, 1);
 
+    // The web remote: its address with the token, and the same for a phone's camera.
+    _webAddress = new QLabel(card);
+    _webAddress->setWordWrap(true);
+    _webAddress->setAlignment(Qt::AlignCenter);
+    _webAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(_webAddress);
+    _webCode = new QrCodeWidget(card);
+    column->addWidget(_webCode, 0, Qt::AlignHCenter);
+
     _serverButton = new RemoteToggleButton(AppTranslations::tr("remoteHostModePanelDeactivateButton"),
                                            AppTranslations::tr("remoteHostModePanelActivateButton"), card);
     _serverButton->setColors(_global.themeData().primary, text);
@@ -244,6 +258,10 @@ void RemotePage::refreshHost()
     _copyHostId->setEnabled(!hostId.isEmpty());
     _controlledBy->setText(_service.getServerConnectionsDisplayId());
     _serverButton->setState(_service.serverBusy(), _service.serverActivated());
+    const QString webAddress = _web ? _web->pageAddress() : QString();
+    _webAddress->setText(webAddress);
+    _webAddress->setVisible(!webAddress.isEmpty());
+    _webCode->setText(webAddress);
 }
 
 void RemotePage::refreshController()

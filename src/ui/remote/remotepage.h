@@ -1,5 +1,8 @@
 #pragma once
 
+#include "remote/qrcodewidget.h"
+#include "web/webremoteservice.h"
+
 #include "remote/remotetogglebutton.h"
 #include "shell/appscaffold.h"
 
@@ -42,6 +45,9 @@ public:
     QLabel *clientConnectedValue() const { return _clientConnected; }
     QLineEdit *hostIdField() const { return _hostIdField; }
     RemoteToggleButton *clientButton() const { return _clientButton; }
+    // The web remote's address with its token, and its QR code; empty while host mode is off.
+    QLabel *webAddressValue() const { return _webAddress; }
+    QrCodeWidget *webCode() const { return _webCode; }
 
 private:
     void build();
@@ -66,6 +72,9 @@ private:
     QPointer<QLabel> _clientConnected;
     QPointer<QLineEdit> _hostIdField;
     QPointer<RemoteToggleButton> _clientButton;
+    QPointer<QLabel> _webAddress;
+    QPointer<QrCodeWidget> _webCode;
+    QPointer<WebRemoteService> _web;
 };
 
 } // namespace kestrova
