@@ -70,6 +70,8 @@ private Q_SLOTS:
         QVERIFY2(hostId == QStringLiteral("127.0.0.1:") + port, host.readAllStandardError().constData());
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 10000);
         QCOMPARE(QString::fromUtf8(host.readLine()).trimmed(), hostId.section(u':', -1));
+        QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 10000);
+        QVERIFY(QString::fromUtf8(host.readLine()).startsWith(QStringLiteral("web: http://") + hostId + "/?token="));
 
         QProcess peer;
         peer.start(python, {QStringLiteral(KESTROVA_TEST_DATA_DIR "/hostpeer.py"), hostId});
