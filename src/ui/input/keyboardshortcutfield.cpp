@@ -8,7 +8,6 @@
 #include "widgets/materialicon.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,8 +129,8 @@ bool KeyboardShortcutField::processKey(const KeyboardInputCommand &key)
 
 bool KeyboardShortcutField::passesOn(const QKeyEvent &event) const
 {
-    // The record button and the clear action take their own keys.
-    if (QApplication::focusWidget() != _shortcutController)
+    // The record button takes its own keys.
+    if (_recordButton && _recordButton->hasFocus())
         return true;
     if (_recordNext)
         return false;

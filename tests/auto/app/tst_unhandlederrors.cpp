@@ -173,10 +173,11 @@ private Q_SLOTS:
         for (const QString &line : lines)
             QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
         QCOMPARE(lines.filter(QStringLiteral("UNHANDLED-ERROR: worker")).size(), threads * messages);
-        // Every entry's stack follows its own message line.
-        for (int i = 0; i + 1 < lines.size(); ++i) {
-            if (lines[i].contains(QStringLiteral("UNHANDLED-ERROR: ")))
-                QVERIFY2(lines[i + 1].contains(QStringLiteral(" - #0 ")), qPrintable(lines[i + 1]));
+        // A stack is written once per place, and always right after its own message line.
+        QVERIFY(!lines.filter(QStringLiteral(" - #0 ")).isEmpty());
+        for (int i = 1; i < lines.size(); ++i) {
+            if (lines[i].contains(QStringLiteral(" - #0 ")))
+                QVERIFY2(lines[i - 1].contains(QStringLiteral("UNHANDLED-ERROR: ")), qPrintable(lines[i - 1]));
         }
     }
 

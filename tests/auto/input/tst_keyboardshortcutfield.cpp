@@ -69,10 +69,9 @@ private Q_SLOTS:
         QTest::newRow("Shift, then Arrow Up, navigation keys reserved")
             << false << int(Qt::Key_Up) << int(Qt::ShiftModifier) << ""
             << "The entered shortcut key: Shift-Arrow Up is reserved";
-        QTest::newRow("Tab is always reserved") << true << int(Qt::Key_Tab) << int(Qt::NoModifier) << ""
-                                                << "The entered shortcut key: Tab is reserved";
-        QTest::newRow("Escape reserved") << false << int(Qt::Key_Escape) << int(Qt::NoModifier) << ""
-                                         << "The entered shortcut key: Escape is reserved";
+        // Tab moves the focus on and Escape reaches the dialog; the record button records them.
+        QTest::newRow("Tab moves on") << true << int(Qt::Key_Tab) << int(Qt::NoModifier) << "" << "";
+        QTest::newRow("Escape reaches the dialog") << false << int(Qt::Key_Escape) << int(Qt::NoModifier) << "" << "";
         QTest::newRow("Space allowed") << true << int(Qt::Key_Space) << int(Qt::NoModifier) << "Space" << "";
         QTest::newRow("Shift+1 is the 1 key") << false << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << "Shift-1" << "";
         QTest::newRow("Control-Alt-F5") << false << int(Qt::Key_F5) << int(Qt::ControlModifier | Qt::AltModifier)

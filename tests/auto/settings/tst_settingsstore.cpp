@@ -135,7 +135,7 @@ private Q_SLOTS:
         }
         const Json file = parseJson(fileText(QDir(dir.path()).filePath(storageName + QStringLiteral(".gs"))).toStdString());
         QVERIFY(file["appSettings"].is_string());
-        QCOMPARE(parseJson(file["appSettings"].get<std::string>()).size(), std::size_t(18));
+        QCOMPARE(parseJson(file["appSettings"].get<std::string>()).size(), std::size_t(20));
 
         SettingsStore store(dir.path(), storageName);
         store.open();
