@@ -94,7 +94,7 @@ void appendRun(QString &xml, QStringView text, const QString &properties = {})
 }
 
 QByteArray documentXml(const QStringList &lines, const QList<std::optional<QString>> &embeds,
-                       const QList<ImportFormatting::Line> &formats)
+                       const QList<FormattedLine> &formats)
 {
     // Stand-ins of the editor can split a line in two; the lines are then written plain.
     const bool formatted = formats.size() == lines.size();
@@ -105,8 +105,8 @@ QByteArray documentXml(const QStringList &lines, const QList<std::optional<QStri
     int bookmarkId = 0;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString &line = lines[index];
-        const ImportFormatting::Line plain;
-        const ImportFormatting::Line &format = formatted ? formats[index] : plain;
+        const FormattedLine plain;
+        const FormattedLine &format = formatted ? formats[index] : plain;
         const char *justification = format.alignment & Qt::AlignHCenter ? "center"
                                     : format.alignment & Qt::AlignJustify ? "both"
                                     : format.alignment & Qt::AlignRight   ? "right"
@@ -269,7 +269,7 @@ QString DocxHelper::getDocumentDataFromBytes(const QByteArray &bytes)
 }
 
 QByteArray DocxHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds,
-                                         const QList<ImportFormatting::Line> &formats)
+                                         const QList<FormattedLine> &formats)
 {
     const QByteArray document = documentXml(lines, embeds, formats);
     zip_error_t error;

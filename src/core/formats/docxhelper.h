@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/docxpackage.h"
-#include "formats/importformatting.h"
+#include "formats/formattedline.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,7 +36,7 @@ public:
     // bookmark of that name, anything else is left out. `formats`, when it has one entry per line,
     // gives the lines' alignment and run formatting.
     static QByteArray writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {},
-                                        const QList<ImportFormatting::Line> &formats = {});
+                                        const QList<FormattedLine> &formats = {});
 };
 
 } // namespace kestrova

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -30,13 +29,6 @@ public:
         // Whether the run shows as plain text.
         bool isPlain() const;
         bool operator==(const Run &other) const = default;
-    };
-
-    // A line's formatting for an export: its alignment and its runs, in order, each with its length.
-    struct Line
-    {
-        Qt::Alignment alignment = Qt::AlignLeft;
-        std::vector<std::pair<qsizetype, Run>> runs;
     };
 
     // Formats the text from `begin` to `end`; a run next to the previous one with the same

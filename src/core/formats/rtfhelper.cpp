@@ -62,13 +62,13 @@ QString runControls(const ImportFormatting::Run &run, const QList<QRgb> &colors)
 } // namespace
 
 QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds,
-                                     const QList<ImportFormatting::Line> &formats)
+                                     const QList<FormattedLine> &formats)
 {
     // Stand-ins of the editor can split a line in two; the lines are then written plain.
     const bool formatted = formats.size() == lines.size();
     QList<QRgb> colors;
     if (formatted) {
-        for (const ImportFormatting::Line &line : formats) {
+        for (const FormattedLine &line : formats) {
             for (const auto &[length, run] : line.runs) {
                 for (const std::optional<QColor> &color : {run.color, run.background}) {
                     if (color && color->isValid() && !colors.contains(color->rgb()))
@@ -89,8 +89,8 @@ QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::
     const char *currentAlignment = "";
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString &line = lines[index];
-        const ImportFormatting::Line plain;
-        const ImportFormatting::Line &format = formatted ? formats[index] : plain;
+        const FormattedLine plain;
+        const FormattedLine &format = formatted ? formats[index] : plain;
         const char *alignment = format.alignment & Qt::AlignHCenter ? "\\qc"
                                 : format.alignment & Qt::AlignJustify ? "\\qj"
                                 : format.alignment & Qt::AlignRight   ? "\\qr"

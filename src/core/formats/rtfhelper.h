@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/importformatting.h"
+#include "formats/formattedline.h"
 #include "formats/rtfreader.h"
 
 #include <QList>
@@ -30,7 +30,7 @@ public:
     // bookmark's label becomes an RTF bookmark of that name, anything else is left out. `formats`,
     // when it has one entry per line, gives the lines' alignment and run formatting.
     static QString writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds = {},
-                                     const QList<ImportFormatting::Line> &formats = {});
+                                     const QList<FormattedLine> &formats = {});
 };
 
 } // namespace kestrova

@@ -49,12 +49,12 @@ QList<std::optional<QString>> ScriptConverter::_embeds(const UniversalScript &sc
     return embeds;
 }
 
-QList<ImportFormatting::Line> ScriptConverter::_lineFormats(const UniversalScript &script)
+QList<FormattedLine> ScriptConverter::_lineFormats(const UniversalScript &script)
 {
-    QList<ImportFormatting::Line> lines;
+    QList<FormattedLine> lines;
     const QTextDocument &document = *script.document();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        ImportFormatting::Line &line = lines.emplace_back();
+        FormattedLine &line = lines.emplace_back();
         line.alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextCharFormat format = fragment.fragment().charFormat();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/importformatting.h"
+#include "formats/formattedline.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,7 +35,7 @@ private:
     // of the bookmark it stands for, or none.
     static QList<std::optional<QString>> _embeds(const UniversalScript &script);
     // The formatting of each line of the script.
-    static QList<ImportFormatting::Line> _lineFormats(const UniversalScript &script);
+    static QList<FormattedLine> _lineFormats(const UniversalScript &script);
 };
 
 } // namespace kestrova

@@ -88,7 +88,7 @@ private Q_SLOTS:
         ImportFormatting::Run marked;
         marked.background = QColor(0xff, 0xff, 0);
         const QStringList lines{"bold italic", "underline strike", "red marked"};
-        QList<ImportFormatting::Line> formats(3);
+        QList<FormattedLine> formats(3);
         formats[0].runs = {{4, bold}, {1, {}}, {6, italic}};
         formats[1].runs = {{9, underline}, {1, {}}, {6, strike}};
         formats[1].alignment = Qt::AlignHCenter;
