@@ -8,13 +8,17 @@ namespace kestrova {
 enum class ClientEvents {
     prompterReady,
     prompterScreenResized,
+    // The user asks the host to follow (or stop following) the presenter's voice.
+    followVoiceOn,
+    followVoiceOff,
     unknown,
 };
 
 template <>
 struct EnumNames<ClientEvents>
 {
-    static constexpr std::array<std::string_view, 3> names{"prompterReady", "prompterScreenResized", "unknown"};
+    static constexpr std::array<std::string_view, 5> names{"prompterReady", "prompterScreenResized", "followVoiceOn",
+                                                           "followVoiceOff", "unknown"};
 };
 
 } // namespace kestrova

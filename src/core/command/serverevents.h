@@ -8,13 +8,17 @@ namespace kestrova {
 enum class ServerEvents {
     prompterManuallyClosed,
     prompterScreenResized,
+    // The host started or stopped following the presenter's voice.
+    followVoiceOn,
+    followVoiceOff,
     unknown,
 };
 
 template <>
 struct EnumNames<ServerEvents>
 {
-    static constexpr std::array<std::string_view, 3> names{"prompterManuallyClosed", "prompterScreenResized", "unknown"};
+    static constexpr std::array<std::string_view, 5> names{"prompterManuallyClosed", "prompterScreenResized",
+                                                           "followVoiceOn", "followVoiceOff", "unknown"};
 };
 
 } // namespace kestrova

@@ -11,6 +11,7 @@
 #include "document/universaldocument.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
+#include "voice/voicefollowswitch.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -44,6 +45,11 @@ ControllerPrompterInterface::ControllerPrompterInterface(PrompterController &con
         [this](bool isPaused, int speedIndex, bool isMoveDownward, double pos) {
             _onTickValues(isPaused, speedIndex, isMoveDownward, pos);
         });
+    _followVoice = &VoiceFollowSwitch::of(controller);
+    _followVoice->setPeer([this](bool on) {
+        if (_remoteManager.clientConnected())
+            _send(ClientEventCommand(on ? ClientEvents::followVoiceOn : ClientEvents::followVoiceOff));
+    });
 }
 
 ControllerPrompterInterface::~ControllerPrompterInterface()
@@ -97,6 +103,8 @@ void ControllerPrompterInterface::cleanup()
 {
     _cleanedUp = true;
     _remoteManager.clientRemovePrompterCommandListener();
+    if (_followVoice)
+        _followVoice->setPeer({});
 }
 
 void ControllerPrompterInterface::onScreenResized()
@@ -177,13 +185,18 @@ QCoro::Task<> ControllerPrompterInterface::_onCommand(QString data)
         break;
     }
     case CommandTypes::serverEvent:
-        switch (command.as<ServerEventCommand>()->serverEvent()) {
+        switch (const ServerEvents event = command.as<ServerEventCommand>()->serverEvent()) {
         case ServerEvents::prompterManuallyClosed:
             _remoteManager.closePrompterIfOpened();
             break;
         case ServerEvents::prompterScreenResized:
             _controller.configureState = ConfigureStates::screenResized;
             AsyncHelper::detach(_controller.configure());
+            break;
+        case ServerEvents::followVoiceOn:
+        case ServerEvents::followVoiceOff:
+            if (_followVoice)
+                _followVoice->setPeerState(event == ServerEvents::followVoiceOn);
             break;
         case ServerEvents::unknown:
             break;

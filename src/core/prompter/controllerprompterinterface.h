@@ -3,6 +3,7 @@
 #include "prompter/prompterinterface.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 namespace kestrova {
@@ -10,6 +11,7 @@ namespace kestrova {
 class PrompterController;
 class RemoteManagerService;
 class ServerResponseChangeScriptCommand;
+class VoiceFollowSwitch;
 
 // The controller role: this device shows the host's prompter scaled into its own window. It
 // lays the script out with the host's measurements, moves between bookmarks and scripts
@@ -43,6 +45,8 @@ private:
     PrompterController &_controller;
     RemoteManagerService &_remoteManager;
     bool _cleanedUp = false;
+    // Following runs on the host: this prompter's switch asks it.
+    QPointer<VoiceFollowSwitch> _followVoice;
 };
 
 } // namespace kestrova

@@ -12,6 +12,7 @@
 #include "logging/applogger.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
+#include "voice/voicefollowswitch.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -27,6 +28,8 @@ HostPrompterInterface::HostPrompterInterface(PrompterController &controller, Rem
       _remoteManager(remoteManager)
 {
     _remoteManager.serverPrompterCommandListener = [this](const QString &data) { _onCommand(data); };
+    _followVoiceWatch = QObject::connect(&VoiceFollowSwitch::of(controller), &VoiceFollowSwitch::changed, &controller,
+                                         [this] { _sendFollowVoice(); });
 }
 
 HostPrompterInterface::~HostPrompterInterface()
@@ -112,6 +115,7 @@ void HostPrompterInterface::cleanup()
 {
     _cleanedUp = true;
     _remoteManager.serverRemovePrompterCommandListener();
+    QObject::disconnect(_followVoiceWatch);
 }
 
 void HostPrompterInterface::onScreenResized()
@@ -153,6 +157,13 @@ bool HostPrompterInterface::_controllerRegistered() const
     return !_remoteManager.serverConnections().isEmpty();
 }
 
+void HostPrompterInterface::_sendFollowVoice()
+{
+    if (_controllerRegistered())
+        _send(ServerEventCommand(VoiceFollowSwitch::of(_controller).isOn() ? ServerEvents::followVoiceOn
+                                                                          : ServerEvents::followVoiceOff));
+}
+
 void HostPrompterInterface::_send(const BaseCommand &command)
 {
     _remoteManager.serverSendCommand(dumpJsonQ(command.toJson()));
@@ -173,14 +184,20 @@ void HostPrompterInterface::_onCommand(const QString &data)
         _controller.processInput(command, std::nullopt);
         break;
     case CommandTypes::clientEvent:
-        switch (command.as<ClientEventCommand>()->clientEvent()) {
+        switch (const ClientEvents event = command.as<ClientEventCommand>()->clientEvent()) {
         case ClientEvents::prompterReady:
             _controller.configureState = ConfigureStates::start;
             AsyncHelper::detach(_controller.configure());
+            // The controller's toggle starts from what this host does.
+            _sendFollowVoice();
             break;
         case ClientEvents::prompterScreenResized:
             _controller.configureState = ConfigureStates::screenResized;
             AsyncHelper::detach(_controller.configure());
+            break;
+        case ClientEvents::followVoiceOn:
+        case ClientEvents::followVoiceOff:
+            VoiceFollowSwitch::of(_controller).setOnForPeer(event == ClientEvents::followVoiceOn);
             break;
         case ClientEvents::unknown:
             break;

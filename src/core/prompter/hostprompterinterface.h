@@ -4,6 +4,7 @@
 #include "remote/remotetickvalues.h"
 
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
 #include <QString>
 
 #include <memory>
@@ -54,12 +55,15 @@ private:
     bool _controllerRegistered() const;
     void _send(const BaseCommand &command);
     void _onCommand(const QString &data);
+    // Tells the controller whether this host follows the presenter's voice.
+    void _sendFollowVoice();
 
     PrompterController &_controller;
     RemoteManagerService &_remoteManager;
     // The values last sent; a frame that changes none of them sends nothing.
     RemoteTickValues _lastSent{false, 0, false, 0};
     bool _cleanedUp = false;
+    QMetaObject::Connection _followVoiceWatch;
 };
 
 } // namespace kestrova

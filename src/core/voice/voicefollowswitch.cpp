@@ -38,10 +38,14 @@ VoiceFollowSwitch::VoiceFollowSwitch(PrompterController &controller)
 
 VoiceFollowSwitch::~VoiceFollowSwitch() = default;
 
-void VoiceFollowSwitch::setOn(bool on, const QByteArray &deviceId)
+void VoiceFollowSwitch::setOn(bool on)
 {
     if (on == isOn())
         return;
+    if (_peer) {
+        _peer(on);
+        return;
+    }
     _level = 0;
     if (!on) {
         // It may be telling a problem right now: let it finish first.
@@ -51,7 +55,7 @@ void VoiceFollowSwitch::setOn(bool on, const QByteArray &deviceId)
         Q_EMIT changed();
         return;
     }
-    _follower = std::make_unique<PrompterFollower>(_controller, sourceFactory()(deviceId));
+    _follower = std::make_unique<PrompterFollower>(_controller, sourceFactory()(_deviceId));
     connect(_follower.get(), &PrompterFollower::levelChanged, this, [this](double level) {
         _level = level;
         Q_EMIT levelChanged(level);
@@ -62,6 +66,27 @@ void VoiceFollowSwitch::setOn(bool on, const QByteArray &deviceId)
     });
     Q_EMIT changed();
     _follower->start();
+}
+
+void VoiceFollowSwitch::setOnForPeer(bool on)
+{
+    Q_EMIT peerRequested(on);
+    setOn(on);
+}
+
+void VoiceFollowSwitch::setPeer(PeerRequest request)
+{
+    _peer = std::move(request);
+    if (!_peer)
+        setPeerState(false);
+}
+
+void VoiceFollowSwitch::setPeerState(bool on)
+{
+    if (on == _peerOn)
+        return;
+    _peerOn = on;
+    Q_EMIT changed();
 }
 
 } // namespace kestrova

@@ -44,17 +44,28 @@ FollowVoiceToggle::FollowVoiceToggle(PrompterController &controller, GlobalContr
     setFocusPolicy(Qt::NoFocus); // keys belong to the prompter
     VoiceFollowSwitch &voice = VoiceFollowSwitch::of(controller);
     const QPointer<VoiceFollowSwitch> guard(&voice);
-    const auto device = [&global] { return global.appSettings.microphoneDevice.value_or(QString()).toUtf8(); };
-    connect(this, &QAbstractButton::clicked, this, [guard, &global, device](bool checked) {
-        global.appSettings.followVoice = checked;
+    // A controller's toggle shows and asks its host; the setting is the listening device's own.
+    const bool listensHere = controller.prompterMode() != PrompterModes::controller;
+    const auto persist = [&global](bool on) {
+        global.appSettings.followVoice = on;
         try {
             global.persistAppSettings();
         } catch (const std::exception &error) {
             GlobalController::appLogger().e(QString::fromUtf8(error.what()));
         }
-        if (guard)
-            guard->setOn(checked, device());
+    };
+    voice.setDeviceId(global.appSettings.microphoneDevice.value_or(QString()).toUtf8());
+    connect(this, &QAbstractButton::clicked, this, [this, guard, persist, listensHere](bool checked) {
+        if (listensHere)
+            persist(checked);
+        if (!guard)
+            return;
+        guard->setOn(checked);
+        // Shows the state, not the wish: a host asked has not answered yet.
+        setChecked(guard->isOn());
     });
+    if (listensHere)
+        connect(&voice, &VoiceFollowSwitch::peerRequested, this, persist);
     connect(&voice, &VoiceFollowSwitch::changed, this, [this, guard] {
         setChecked(guard && guard->isOn());
         update();
@@ -67,8 +78,8 @@ FollowVoiceToggle::FollowVoiceToggle(PrompterController &controller, GlobalContr
         MiscHelper::showSnackbar(problemText(problem), MiscHelperSnackbarTypes::error);
     });
     setChecked(voice.isOn());
-    if (global.appSettings.followVoice.value_or(false) && !voice.isOn())
-        voice.setOn(true, device());
+    if (listensHere && global.appSettings.followVoice.value_or(false) && !voice.isOn())
+        voice.setOn(true);
 }
 
 QSize FollowVoiceToggle::sizeHint() const

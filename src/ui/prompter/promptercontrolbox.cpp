@@ -91,9 +91,8 @@ PrompterControlBox::PrompterControlBox(PrompterController &controller, GlobalCon
         }
     }
 
-    // The host listens (its microphone is by the presenter); a controller cannot.
-    if (controller.prompterMode() != PrompterModes::controller)
-        row.append(new FollowVoiceToggle(controller, global, color, this));
+    // The host listens (its microphone is by the presenter); a controller's toggle switches the host's.
+    row.append(new FollowVoiceToggle(controller, global, color, this));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -129,6 +129,8 @@ private Q_SLOTS:
                                         << R"({"type":"panelInput","prompterAction":"unknown","parameter":null})";
         QTest::newRow("unknown client event") << R"({"type":"clientEvent","clientEvent":"x"})"
                                               << R"({"type":"clientEvent","clientEvent":"unknown"})";
+        QTest::newRow("unknown server event") << R"({"type":"serverEvent","serverEvent":"x"})"
+                                              << R"({"type":"serverEvent","serverEvent":"unknown"})";
         QTest::newRow("server event in mixed case") << R"({"type":"serverEvent","serverEvent":"PrompterScreenResized"})"
                                                     << R"({"type":"serverEvent","serverEvent":"prompterScreenResized"})";
         QTest::newRow("type in capitals") << R"({"type":"CLIENTEVENT","clientEvent":"prompterReady"})"

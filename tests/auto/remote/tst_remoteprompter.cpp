@@ -12,6 +12,9 @@
 #include "prompter/promptercontroller.h"
 #include "properties/properties.h"
 #include "settings/appsettings.h"
+#include "voice/audiosource.h"
+#include "voice/voicefollowswitch.h"
+#include "voice/voicemodel.h"
 
 #include <QSignalSpy>
 
@@ -77,6 +80,21 @@ public:
 
 private:
     RemoteManagerService &_link;
+};
+
+// The host's microphone: silent, or not there at all.
+class QuietMicrophone : public AudioSource
+{
+public:
+    explicit QuietMicrophone(bool present)
+        : _present(present)
+    {
+    }
+    bool start() override { return _present; }
+    void stop() override {}
+
+private:
+    bool _present;
 };
 
 // Two scripts of many lines, some long enough to wrap differently on the two screens.
@@ -151,6 +169,7 @@ private Q_SLOTS:
         _controllerLink.reset();
         _hostLink.reset();
         _fixture.reset();
+        VoiceFollowSwitch::setSourceFactory({});
         NavigationPort::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -236,6 +255,50 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(left.closed->size(), 1, linkTimeout);
         QCOMPARE(left.controller->errorMessage,
                  std::optional<QString>(QStringLiteral("Connection has been disconnected due to network error")));
+    }
+
+    void theControllersToggleSwitchesFollowingOnTheHost_data()
+    {
+        QTest::addColumn<bool>("hostHasMicrophone");
+        QTest::newRow("host with a microphone") << true;
+        QTest::newRow("host without one") << false;
+    }
+    void theControllersToggleSwitchesFollowingOnTheHost()
+    {
+        QFETCH(bool, hostHasMicrophone);
+        if (hostHasMicrophone && !VoiceModel::find())
+            QSKIP("the speech model is not installed (scripts/setup.sh installs it)");
+        VoiceFollowSwitch::setSourceFactory([hostHasMicrophone](const QByteArray &) -> std::unique_ptr<AudioSource> {
+            return std::make_unique<QuietMicrophone>(hostHasMicrophone);
+        });
+        startBoth();
+        VoiceFollowSwitch &onHost = VoiceFollowSwitch::of(*host().controller);
+        VoiceFollowSwitch &onController = VoiceFollowSwitch::of(*_controller->controller);
+        QSignalSpy shown(&onController, &VoiceFollowSwitch::changed);
+        onController.setOn(true);
+        // Nothing listens on the controller: it shows what the host reports.
+        QVERIFY(!onController.isOn());
+        if (!hostHasMicrophone) {
+            // The host tried and gave up; the controller's toggle does not stay on.
+            QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, linkTimeout);
+            QVERIFY(!onController.isOn());
+            QVERIFY(!onHost.isOn());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(onHost.isOn(), linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(onController.isOn(), linkTimeout);
+        // The host's own toggle shows on the controller too.
+        onHost.setOn(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!onController.isOn(), linkTimeout);
+        onHost.setOn(true);
+        QTRY_VERIFY_WITH_TIMEOUT(onController.isOn(), linkTimeout);
+        onController.setOn(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!onHost.isOn(), linkTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!onController.isOn(), linkTimeout);
+        // Other inputs still travel as before.
+        const bool paused = host().state().isPaused;
+        _controller->press(PrompterActions::togglePause);
+        QTRY_COMPARE_WITH_TIMEOUT(host().state().isPaused, !paused, linkTimeout);
     }
 
     void aResizeOnTheHostAsksTheControllerToRestart()
