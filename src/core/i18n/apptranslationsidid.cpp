@@ -191,7 +191,12 @@ const AppTranslations::Table &AppTranslations::idID()
         {u"actionAssignmentContentTagAddKeyboardHelperMobile", u"Ketik tombol shortcut keyboard di sini."},
         {u"actionAssignmentContentTagAddKeyboardErrorEmpty", u"Shortcut tidak boleh kosong"},
         {u"actionAssignmentContentShortcutTaken",
-         u"{} sudah menjalankan {}. Satu tombol hanya menjalankan satu aksi: hapus di sana untuk memakainya di sini."},
+         u"{} sudah menjalankan {}. Satu tombol hanya menjalankan satu aksi: OK menanyakan apakah dipindah ke sini."},
+        {u"actionAssignmentContentMoveInput",
+         u"{} sudah menjalankan {}. Satu input hanya menjalankan satu aksi: "
+         u"pindahkan ke {}, atau biarkan di tempatnya?"},
+        {u"actionAssignmentContentMoveInputMove", u"Pindahkan"},
+        {u"actionAssignmentContentMoveInputKeep", u"Biarkan"},
         {u"actionAssignmentChooseKeyboardTitle", u"Pilih Jenis Keyboard"},
         {u"actionAssignmentChooseKeyboardHelperText",
          u"Anda dapat memakai keyboard yang terpasang di perangkat untuk shortcut yang lebih kompleks"},

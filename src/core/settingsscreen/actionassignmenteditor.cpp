@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -30,6 +32,14 @@ QString titleOf(const QList<std::pair<E, QString>> &titles, E value)
 }
 
 const QString fileExtension = QStringLiteral("json");
+
+QString ownerTitles(const QList<PrompterActions> &owners)
+{
+    QStringList titles;
+    for (const PrompterActions owner : owners)
+        titles.append(ActionAssignmentEditor::actionTitle(owner).value_or(QString()));
+    return titles.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -109,6 +119,57 @@ bool ActionAssignmentEditor::addInput(PrompterActions action, const BaseCommand 
     return true;
 }
 
+QList<PrompterActions> ActionAssignmentEditor::ownersBesides(PrompterActions action, const BaseCommand &input) const
+{
+    QList<PrompterActions> owners;
+    for (const Row &row : rows()) {
+        if (row.action == action)
+            continue;
+        if (std::any_of(row.inputs.cbegin(), row.inputs.cend(),
+                        [&input](const BaseCommand &existing) { return sameInput(existing, input); }))
+            owners.append(row.action);
+    }
+    return owners;
+}
+
+QCoro::Task<> ActionAssignmentEditor::assign(PrompterActions action, BaseCommand input)
+{
+    const QList<PrompterActions> owners = ownersBesides(action, input);
+    if (owners.isEmpty()) {
+        addInput(action, input);
+        co_return;
+    }
+    const QPointer<ActionAssignmentEditor> self(this);
+    CustomDialogRequest request;
+    request.content = DialogContent::plain(AppTranslations::tr(
+        "actionAssignmentContentMoveInput",
+        QStringList{inputTitle(input), ownerTitles(owners), actionTitle(action).value_or(QString())}));
+    request.textConfirm = AppTranslations::tr("actionAssignmentContentMoveInputMove");
+    request.textCancel = AppTranslations::tr("actionAssignmentContentMoveInputKeep");
+    request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
+    const DialogResult moved = co_await MiscHelper::showCustomDialog(std::move(request));
+    if (!self || !moved)
+        co_return;
+    for (const PrompterActions owner : owners) {
+        QList<BaseCommand> inputs = _workingCopy.value(owner);
+        inputs.removeIf([&input](const BaseCommand &existing) { return sameInput(existing, input); });
+        _workingCopy.insert(owner, std::move(inputs));
+    }
+    if (!addInput(action, input))
+        markChanged();
+}
+
+QString ActionAssignmentEditor::pendingKeyboardNotice() const
+{
+    if (!_pendingKeyboard)
+        return {};
+    const QList<PrompterActions> owners = ownersBesides(_keyboardDialogAction, *_pendingKeyboard);
+    if (owners.isEmpty())
+        return {};
+    return AppTranslations::tr("actionAssignmentContentShortcutTaken",
+                               QStringList{_pendingKeyboard->getKeyLabel(), ownerTitles(owners)});
+}
+
 QCoro::Task<> ActionAssignmentEditor::remove(PrompterActions action, BaseCommand input)
 {
     const QPointer<ActionAssignmentEditor> self(this);
@@ -127,6 +188,7 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
 {
     const QPointer<ActionAssignmentEditor> self(this);
     _pendingKeyboard.reset();
+    _keyboardDialogAction = action;
     Q_EMIT addDialogOpened(InputKind::keyboard, action);
 
     CustomDialogRequest request;
@@ -147,7 +209,7 @@ QCoro::Task<> ActionAssignmentEditor::addKeyboardInput(PrompterActions action)
     };
     const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
     if (self && result && _pendingKeyboard)
-        addInput(action, *_pendingKeyboard);
+        co_await assign(action, *_pendingKeyboard);
 }
 
 QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
@@ -164,7 +226,7 @@ QCoro::Task<> ActionAssignmentEditor::addGestureInput(PrompterActions action)
     request.onConfirm = [](const DialogClose &closeDialog) { closeDialog(QVariant(true)); };
     const DialogResult result = co_await MiscHelper::showCustomDialog(std::move(request));
     if (self && result)
-        addInput(action, GestureInputCommand(_chosenGesture));
+        co_await assign(action, GestureInputCommand(_chosenGesture));
 }
 
 QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
@@ -201,7 +263,7 @@ QCoro::Task<> ActionAssignmentEditor::addMediaInput(PrompterActions action)
     if (failure)
         std::rethrow_exception(failure);
     if (self && result)
-        addInput(action, MediaInputCommand(_chosenMedia));
+        co_await assign(action, MediaInputCommand(_chosenMedia));
 }
 
 void ActionAssignmentEditor::setChosenMedia(MediaEventTypes media)

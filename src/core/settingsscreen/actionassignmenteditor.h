@@ -68,6 +68,13 @@ public:
 
     // Adds the input unless the action already has it; answers whether it was added.
     bool addInput(PrompterActions action, const BaseCommand &input);
+    // The titled actions other than `action` that the input starts, in the working copy's order.
+    QList<PrompterActions> ownersBesides(PrompterActions action, const BaseCommand &input) const;
+    // Adds the input to the action. An input starts one action only, so when others have it
+    // the user chooses: move it here (it leaves them) or keep it there (nothing changes).
+    QCoro::Task<> assign(PrompterActions action, BaseCommand input);
+    // What the open keyboard dialog says under its field: empty unless another action has the pending key.
+    QString pendingKeyboardNotice() const;
     // Asks, then removes every input of the action that is the same as `input`.
     QCoro::Task<> remove(PrompterActions action, BaseCommand input);
 
@@ -113,6 +120,7 @@ private:
     ActionAssignments _workingCopy;
     bool _changed = false;
     std::optional<KeyboardInputCommand> _pendingKeyboard;
+    PrompterActions _keyboardDialogAction = PrompterActions::close;
     InputGestureTypes _chosenGesture = InputGestureTypes::tap;
     MediaEventTypes _chosenMedia = MediaEventTypes::eventPlayPause;
     bool _mediaDialogOpen = false;

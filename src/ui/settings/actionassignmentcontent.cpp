@@ -9,6 +9,7 @@
 #include "settings/settingsicons.h"
 #include "settings/appsettings.h"
 #include "shell/appscaffold.h"
+#include "theme/appthemecolors.h"
 #include "widgets/flowlayout.h"
 #include "widgets/transparentscrollarea.h"
 
@@ -275,11 +276,13 @@ QWidget *ActionAssignmentContent::keyboardDialog(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 0, 24, 0);
     const QPointer<ActionAssignmentEditor> editor(_editor);
-    // A key that already starts another action would never start this one: say so before OK.
+    // A key starts one action only: say so before OK, which then asks whether to move it here.
     auto *taken = new QLabel(content);
     taken->setObjectName(QStringLiteral("shortcutTaken"));
     taken->setWordWrap(true);
-    taken->setStyleSheet(QStringLiteral("color: #B71C1C; font-weight: bold;"));
+    const QColor warning = AppThemeColors::foregroundFor(
+        QColor(0xB7, 0x1C, 0x1C), content->palette().color(QPalette::Window), AppThemeColors::textContrast);
+    taken->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(warning.name()));
     taken->hide();
     auto *field = new KeyboardShortcutField(
         {AppTranslations::tr("actionAssignmentContentTagAddKeyboardLabel"), false,
@@ -288,17 +291,8 @@ QWidget *ActionAssignmentContent::keyboardDialog(QWidget *parent)
             if (!editor)
                 return;
             editor->setPendingKeyboardInput(key);
-            QStringList owners;
-            for (const ActionAssignmentEditor::Row &row : editor->rows()) {
-                for (const BaseCommand &input : row.inputs) {
-                    if (key && ActionAssignmentEditor::sameInput(input, *key))
-                        owners.append(row.title);
-                }
-            }
-            const QStringList arguments{key ? key->getKeyLabel() : QString(), owners.join(QStringLiteral(", "))};
-            taken->setText(owners.isEmpty() ? QString()
-                                            : AppTranslations::tr("actionAssignmentContentShortcutTaken", arguments));
-            taken->setVisible(!owners.isEmpty());
+            taken->setText(editor->pendingKeyboardNotice());
+            taken->setVisible(!taken->text().isEmpty());
         },
         content);
     column->addWidget(field);

@@ -148,22 +148,108 @@ private Q_SLOTS:
         QCOMPARE(_dialogs->shown.size(), 1); // nothing changed: closing does not ask
     }
 
-    void keyboardInputIsAddedOnceAndMayServeTwoActions()
+    void keyboardInputIsAddedOnce()
     {
         Sheet sheet(global());
         connect(&sheet.editor, &ActionAssignmentEditor::addDialogOpened, this,
                 [&sheet] { sheet.editor.setPendingKeyboardInput(shiftArrowUp); });
-        _dialogs->answers = {ScriptedDialogPort::pressConfirm(), ScriptedDialogPort::pressConfirm()};
+        _dialogs->answers = {ScriptedDialogPort::pressConfirm()};
         run(sheet.editor.addKeyboardInput(PrompterActions::skipUp));
+        QCOMPARE(_dialogs->shown.size(), 1);
         QCOMPARE(_dialogs->shown.first().title, QStringLiteral("Add Keyboard Input for: Skip Up"));
         QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Cancel", "OK"}));
         QCOMPARE(titlesOf(sheet.editor.workingCopy().value(PrompterActions::skipUp)),
                  (QStringList{"Shift-Arrow Up", "Next"}));
         QVERIFY(!sheet.editor.changed());
-        run(sheet.editor.addKeyboardInput(PrompterActions::scrollUp));
-        QCOMPARE(titlesOf(sheet.editor.workingCopy().value(PrompterActions::scrollUp)),
-                 (QStringList{"Arrow Up", "Touch Drag Up", "Scroll Wheel Up", "Volume Up", "Shift-Arrow Up"}));
-        QVERIFY(sheet.editor.changed());
+    }
+
+    // An input that starts another action: the user moves it here or keeps it there.
+    void inputOfAnotherActionIsMovedOrKept_data()
+    {
+        QTest::addColumn<BaseCommand>("input");
+        QTest::addColumn<PrompterActions>("action");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("actionInputs");
+        QTest::addColumn<QStringList>("ownerInputs");
+        const QString escapeQuestion = QStringLiteral(
+            "Escape already starts Stop Prompter. An input starts only one action: move it to Pause, "
+            "or keep it where it is?");
+        const QStringList pause{"Space", "Left Click / Tap", "Play / Pause"};
+        QTest::newRow("keyboard, moved")
+            << BaseCommand(KeyboardInputCommand(LogicalKeys::escape, false, false, false)) << PrompterActions::togglePause
+            << ScriptedDialogPort::pressConfirm() << escapeQuestion << (pause + QStringList{"Escape"}) << QStringList{};
+        QTest::newRow("keyboard, kept")
+            << BaseCommand(KeyboardInputCommand(LogicalKeys::escape, false, false, false)) << PrompterActions::togglePause
+            << ScriptedDialogPort::dismiss() << escapeQuestion << pause << QStringList{"Escape"};
+        QTest::newRow("gesture, moved")
+            << BaseCommand(GestureInputCommand(InputGestureTypes::tap)) << PrompterActions::close
+            << ScriptedDialogPort::pressConfirm()
+            << QStringLiteral("Left Click / Tap already starts Pause. An input starts only one action: "
+                              "move it to Stop Prompter, or keep it where it is?")
+            << QStringList{"Escape", "Left Click / Tap"} << QStringList{"Space", "Play / Pause"};
+        QTest::newRow("media, kept")
+            << BaseCommand(MediaInputCommand(MediaEventTypes::eventNext)) << PrompterActions::close
+            << ScriptedDialogPort::dismiss()
+            << QStringLiteral("Next already starts Skip Up. An input starts only one action: "
+                              "move it to Stop Prompter, or keep it where it is?")
+            << QStringList{"Escape"} << QStringList{"Shift-Arrow Up", "Next"};
+        QTest::newRow("free input, no question")
+            << BaseCommand(KeyboardInputCommand('p', true, false, false)) << PrompterActions::togglePause
+            << ScriptedDialogPort::dismiss() << QString() << (pause + QStringList{"Control-P"}) << QStringList{};
+    }
+    void inputOfAnotherActionIsMovedOrKept()
+    {
+        QFETCH(BaseCommand, input);
+        QFETCH(PrompterActions, action);
+        QFETCH(Answer, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, actionInputs);
+        QFETCH(QStringList, ownerInputs);
+        Sheet sheet(global());
+        const ActionAssignments before = sheet.editor.workingCopy();
+        const QList<PrompterActions> owners = sheet.editor.ownersBesides(action, input);
+        QCOMPARE(owners.size(), question.isEmpty() ? 0 : 1);
+        QString notice; // under the keyboard dialog's field
+        connect(&sheet.editor, &ActionAssignmentEditor::addDialogOpened, this, [&sheet, &input, &notice] {
+            QVERIFY(sheet.editor.pendingKeyboardNotice().isEmpty()); // no key yet
+            if (const auto key = input.as<KeyboardInputCommand>()) {
+                sheet.editor.setPendingKeyboardInput(*key);
+                notice = sheet.editor.pendingKeyboardNotice();
+            } else if (const auto gesture = input.as<GestureInputCommand>())
+                sheet.editor.setChosenGesture(gesture->gestureType());
+            else if (const auto media = input.as<MediaInputCommand>())
+                sheet.editor.setChosenMedia(media->mediaEventType());
+        });
+        _dialogs->answers = {ScriptedDialogPort::pressConfirm(), answer};
+        switch (ActionAssignmentEditor::inputKind(input)) {
+        case ActionAssignmentEditor::InputKind::keyboard:
+            run(sheet.editor.addKeyboardInput(action));
+            QCOMPARE(notice, question.isEmpty() ? QString()
+                                                : QStringLiteral("Escape already starts Stop Prompter. A key starts "
+                                                                 "only one action: OK asks whether to move it here."));
+            break;
+        case ActionAssignmentEditor::InputKind::gesture:
+            run(sheet.editor.addGestureInput(action));
+            break;
+        case ActionAssignmentEditor::InputKind::media:
+            run(sheet.editor.addMediaInput(action));
+            break;
+        }
+        QCOMPARE(_dialogs->shown.size(), question.isEmpty() ? 1 : 2);
+        if (!question.isEmpty()) {
+            QCOMPARE(_dialogs->shown.last().text, question);
+            QCOMPARE(_dialogs->shown.last().buttons, (QStringList{"Keep", "Move"}));
+        }
+        QCOMPARE(titlesOf(sheet.editor.workingCopy().value(action)), actionInputs);
+        if (!owners.isEmpty())
+            QCOMPARE(titlesOf(sheet.editor.workingCopy().value(owners.first())), ownerInputs);
+        // Every other action is as it was.
+        for (const auto &[other, inputs] : before) {
+            if (other != action && !owners.contains(other))
+                QCOMPARE(sheet.editor.workingCopy().value(other), inputs);
+        }
+        QCOMPARE(sheet.editor.changed(), sheet.editor.workingCopy() != before);
     }
 
     void emptyShortcutIsRefusedAndTheDialogStays()
@@ -212,7 +298,8 @@ private Q_SLOTS:
             QCOMPARE(sheet.editor.chosenMedia(), MediaEventTypes::eventPlayPause);
             _media->sendMediaEvent(QStringLiteral("eventVolumeDown"));
         });
-        _dialogs->answers = {ScriptedDialogPort::pressConfirm()};
+        // Volume Down scrolls down until moved here.
+        _dialogs->answers = {ScriptedDialogPort::pressConfirm(), ScriptedDialogPort::pressConfirm()};
         run(sheet.editor.addMediaInput(PrompterActions::close));
         QCOMPARE(_dialogs->shown.first().title, QStringLiteral("Add Remote Control Input for: Stop Prompter"));
         QCOMPARE(_dialogs->shown.first().buttons, (QStringList{"Cancel", "OK"}));
