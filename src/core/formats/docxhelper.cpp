@@ -7,12 +7,12 @@
 #include "formats/docxstyles.h"
 #include "formats/docxtextcollector.h"
 #include "formats/importformatting.h"
+#include "formats/linerunwalker.h"
 #include "formats/ooxmlscanner.h"
 #include "formats/scriptnotes.h"
 
 #include <zip.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -93,73 +93,54 @@ void appendRun(QString &xml, QStringView text, const QString &properties = {})
     xml.append(QLatin1String("</w:r>"));
 }
 
+// Writes the lines as the paragraphs of a Word document's body.
+class DocxBodyWriter : public LineRunWalker::Visitor
+{
+public:
+    explicit DocxBodyWriter(QString &xml)
+        : _xml(xml)
+    {
+    }
+
+    void beginLine(Qt::Alignment alignment) override
+    {
+        const char *justification = alignment & Qt::AlignHCenter ? "center"
+                                    : alignment & Qt::AlignJustify ? "both"
+                                    : alignment & Qt::AlignRight   ? "right"
+                                                                   : nullptr;
+        _xml.append(QLatin1String("<w:p>"));
+        if (justification)
+            _xml.append(QLatin1String("<w:pPr><w:jc w:val=\"") + QLatin1String(justification)
+                       + QLatin1String("\"/></w:pPr>"));
+    }
+    void text(QStringView text, const ImportFormatting::Run &run) override
+    {
+        appendRun(_xml, text, runProperties(run));
+    }
+    void bookmark(const QString &label) override
+    {
+        QString name;
+        appendXmlText(name, label);
+        name.replace(u'"', QLatin1String("&quot;"));
+        const QString id = QString::number(_bookmarkId++);
+        _xml.append(QLatin1String("<w:bookmarkStart w:id=\"") + id + QLatin1String("\" w:name=\"") + name
+                   + QLatin1String("\"/><w:bookmarkEnd w:id=\"") + id + QLatin1String("\"/>"));
+    }
+    void endLine() override { _xml.append(QLatin1String("</w:p>")); }
+
+private:
+    QString &_xml;
+    int _bookmarkId = 0;
+};
+
 QByteArray documentXml(const QStringList &lines, const QList<std::optional<QString>> &embeds,
                        const QList<FormattedLine> &formats)
 {
-    // Stand-ins of the editor can split a line in two; the lines are then written plain.
-    const bool formatted = formats.size() == lines.size();
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
-    qsizetype embed = 0;
-    int bookmarkId = 0;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString &line = lines[index];
-        const FormattedLine plain;
-        const FormattedLine &format = formatted ? formats[index] : plain;
-        const char *justification = format.alignment & Qt::AlignHCenter ? "center"
-                                    : format.alignment & Qt::AlignJustify ? "both"
-                                    : format.alignment & Qt::AlignRight   ? "right"
-                                                                          : nullptr;
-        const QString paragraphProperties = justification ? QLatin1String("<w:pPr><w:jc w:val=\"")
-                                                                 + QLatin1String(justification)
-                                                                 + QLatin1String("\"/></w:pPr>")
-                                                          : QString();
-        if (line.isEmpty()) {
-            xml.append(QLatin1String("<w:p>") + paragraphProperties + QLatin1String("</w:p>"));
-            continue;
-        }
-        xml.append(QLatin1String("<w:p>") + paragraphProperties);
-        // Where each run of the line ends, and its properties; the line's rest is plain.
-        size_t run = 0;
-        qsizetype runEnd = 0;
-        QString properties;
-        const auto appendText = [&](qsizetype from, qsizetype to) {
-            while (from < to) {
-                while (from >= runEnd && run < format.runs.size()) {
-                    runEnd += format.runs[run].first;
-                    properties = runProperties(format.runs[run++].second);
-                }
-                if (from >= runEnd) {
-                    runEnd = line.size();
-                    properties.clear();
-                }
-                const qsizetype end = std::min(to, runEnd);
-                appendRun(xml, QStringView(line).mid(from, end - from), properties);
-                from = end;
-            }
-        };
-        qsizetype start = 0;
-        for (qsizetype at = line.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
-             at = line.indexOf(QChar::ObjectReplacementCharacter, start)) {
-            appendText(start, at);
-            start = at + 1;
-            if (embed >= embeds.size()) {
-                appendRun(xml, u"\uFFFC");
-                continue;
-            }
-            if (const std::optional<QString> &label = embeds[embed++]) {
-                QString name;
-                appendXmlText(name, *label);
-                name.replace(u'"', QLatin1String("&quot;"));
-                const QString id = QString::number(bookmarkId++);
-                xml.append(QLatin1String("<w:bookmarkStart w:id=\"") + id + QLatin1String("\" w:name=\"") + name
-                           + QLatin1String("\"/><w:bookmarkEnd w:id=\"") + id + QLatin1String("\"/>"));
-            }
-        }
-        appendText(start, line.size());
-        xml.append(QLatin1String("</w:p>"));
-    }
+    DocxBodyWriter body(xml);
+    LineRunWalker(lines, embeds, formats).walk(body);
     xml.append(QLatin1String("</w:body></w:document>"));
     return xml.toUtf8();
 }

@@ -1,9 +1,9 @@
 #include "formats/rtfhelper.h"
 
+#include "formats/linerunwalker.h"
 #include "formats/plaintexthelper.h"
 #include "formats/rtfreader.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -59,21 +59,65 @@ QString runControls(const ImportFormatting::Run &run, const QList<QRgb> &colors)
     return controls;
 }
 
+// Writes the lines as RTF paragraphs; each formatted run is a group of its own.
+class RtfParagraphWriter : public LineRunWalker::Visitor
+{
+public:
+    RtfParagraphWriter(QString &out, const QList<QRgb> &colors)
+        : _out(out)
+        , _colors(colors)
+    {
+    }
+
+    void beginLine(Qt::Alignment alignment) override
+    {
+        const char *control = alignment & Qt::AlignHCenter ? "\\qc"
+                              : alignment & Qt::AlignJustify ? "\\qj"
+                              : alignment & Qt::AlignRight   ? "\\qr"
+                                                             : "";
+        // Paragraph properties carry on to the next paragraph; they are written where they change.
+        if (std::strcmp(control, _alignment) != 0) {
+            _out.append(QLatin1String("\\pard") + QLatin1String(control) + u' ');
+            _alignment = control;
+        }
+    }
+    void text(QStringView text, const ImportFormatting::Run &run) override
+    {
+        const QString controls = runControls(run, _colors);
+        if (!controls.isEmpty())
+            _out.append(u'{' + controls + u' ');
+        appendRtfText(_out, text);
+        if (!controls.isEmpty())
+            _out.append(u'}');
+    }
+    void bookmark(const QString &label) override
+    {
+        for (const char *mark : {"{\\*\\bkmkstart ", "{\\*\\bkmkend "}) {
+            _out.append(QLatin1String(mark));
+            appendRtfText(_out, label);
+            _out.append(u'}');
+        }
+    }
+    void endLine() override { _out.append(QStringLiteral("\\par\n")); }
+
+private:
+    QString &_out;
+    const QList<QRgb> &_colors;
+    const char *_alignment = "";
+};
+
 } // namespace
 
 QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::optional<QString>> &embeds,
                                      const QList<FormattedLine> &formats)
 {
-    // Stand-ins of the editor can split a line in two; the lines are then written plain.
-    const bool formatted = formats.size() == lines.size();
+    const LineRunWalker walker(lines, embeds, formats);
     QList<QRgb> colors;
-    if (formatted) {
-        for (const FormattedLine &line : formats) {
-            for (const auto &[length, run] : line.runs) {
-                for (const std::optional<QColor> &color : {run.color, run.background}) {
-                    if (color && color->isValid() && !colors.contains(color->rgb()))
-                        colors.append(color->rgb());
-                }
+    for (const FormattedLine &line : walker.formats()) {
+        for (const auto &[length, run] : line.runs) {
+            for (const std::optional<QColor> &color : {run.color, run.background}) {
+                if (color && color->isValid() && !colors.contains(color->rgb()))
+                    colors.append(color->rgb());
             }
         }
     }
@@ -85,64 +129,8 @@ QString RtfHelper::writeDocumentData(const QStringList &lines, const QList<std::
         out.append(u'}');
     }
     out.append(QLatin1String("\\f0\\pard\n"));
-    qsizetype embed = 0;
-    const char *currentAlignment = "";
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString &line = lines[index];
-        const FormattedLine plain;
-        const FormattedLine &format = formatted ? formats[index] : plain;
-        const char *alignment = format.alignment & Qt::AlignHCenter ? "\\qc"
-                                : format.alignment & Qt::AlignJustify ? "\\qj"
-                                : format.alignment & Qt::AlignRight   ? "\\qr"
-                                                                      : "";
-        // Paragraph properties carry on to the next paragraph; they are written where they change.
-        if (std::strcmp(alignment, currentAlignment) != 0) {
-            out.append(QLatin1String("\\pard") + QLatin1String(alignment) + u' ');
-            currentAlignment = alignment;
-        }
-        // Each formatted run is a group of its own.
-        size_t run = 0;
-        qsizetype runEnd = 0;
-        QString controls;
-        const auto appendText = [&](qsizetype from, qsizetype to) {
-            while (from < to) {
-                while (from >= runEnd && run < format.runs.size()) {
-                    runEnd += format.runs[run].first;
-                    controls = runControls(format.runs[run++].second, colors);
-                }
-                if (from >= runEnd) {
-                    runEnd = line.size();
-                    controls.clear();
-                }
-                const qsizetype end = std::min(to, runEnd);
-                if (!controls.isEmpty())
-                    out.append(u'{' + controls + u' ');
-                appendRtfText(out, QStringView(line).mid(from, end - from));
-                if (!controls.isEmpty())
-                    out.append(u'}');
-                from = end;
-            }
-        };
-        qsizetype start = 0;
-        for (qsizetype at = line.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
-             at = line.indexOf(QChar::ObjectReplacementCharacter, start)) {
-            appendText(start, at);
-            start = at + 1;
-            if (embed >= embeds.size()) {
-                appendRtfText(out, u"\uFFFC");
-                continue;
-            }
-            if (const std::optional<QString> &label = embeds[embed++]) {
-                for (const char *mark : {"{\\*\\bkmkstart ", "{\\*\\bkmkend "}) {
-                    out.append(QLatin1String(mark));
-                    appendRtfText(out, *label);
-                    out.append(u'}');
-                }
-            }
-        }
-        appendText(start, line.size());
-        out.append(QStringLiteral("\\par\n"));
-    }
+    RtfParagraphWriter paragraphs(out, colors);
+    walker.walk(paragraphs);
     out.append(u'}');
     return out;
 }
