@@ -1,11 +1,11 @@
 #include "formats/docxnumbering.h"
 
 #include "formats/numberformat.h"
+#include "formats/ooxmlpartreader.h"
 #include "formats/ooxmlscanner.h"
 #include "formats/ooxmlvalues.h"
 #include "formats/symbolfont.h"
 
-#include <stdexcept>
 #include <vector>
 
 namespace kestrova {
@@ -20,7 +20,7 @@ constexpr int maxCount = 1 << 30;
 } // namespace
 
 // Reads a numbering part's events into the definitions and lists.
-class DocxNumbering::_Reader : public OoxmlScanner::Handler
+class DocxNumbering::_Reader : public OoxmlPartReader
 {
 public:
     explicit _Reader(DocxNumbering &numbering)
@@ -81,13 +81,8 @@ public:
         }
     }
 
-    bool inText() const override { return false; }
-    void text(std::string_view, qsizetype) override {}
-
 private:
     enum class Kind : unsigned char { Level, Override, Other };
-
-    static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
     void _levelProperty(std::string_view name, std::string_view value, OoxmlScanner::Attributes attributes)
     {
@@ -123,17 +118,7 @@ private:
 
 DocxNumbering::DocxNumbering(const QByteArray &xml, const DocxStyles &styles)
 {
-    _Reader reader(*this);
-    if (!OoxmlScanner::scan(xml, reader)) {
-        _abstracts.clear();
-        _instances.clear();
-        _Reader full(*this);
-        try {
-            OoxmlScanner::read(xml, QStringLiteral("numbering"), full);
-        } catch (const std::runtime_error &) {
-            // What was read before the damage still serves.
-        }
-    }
+    OoxmlPartReader::readPart<_Reader>(xml, QStringLiteral("numbering"), *this);
     for (Instance &each : _instances)
         each.resolvedId = _abstractIdOf(each, styles);
 }

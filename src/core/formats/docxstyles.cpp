@@ -1,11 +1,11 @@
 #include "formats/docxstyles.h"
 
+#include "formats/ooxmlpartreader.h"
 #include "formats/ooxmlscanner.h"
 #include "formats/ooxmlvalues.h"
 
 #include <algorithm>
 #include <initializer_list>
-#include <stdexcept>
 #include <vector>
 
 namespace kestrova {
@@ -34,7 +34,7 @@ QColor highlightColor(std::string_view name)
 } // namespace
 
 // Reads a styles part's events into the styles.
-class DocxStyles::_Reader : public OoxmlScanner::Handler
+class DocxStyles::_Reader : public OoxmlPartReader
 {
 public:
     explicit _Reader(DocxStyles &styles)
@@ -93,16 +93,11 @@ public:
         }
     }
 
-    bool inText() const override { return false; }
-    void text(std::string_view, qsizetype) override {}
-
 private:
     enum class Kind : unsigned char {
         Style, DocDefaults, RunDefaults, ParagraphDefaults, RunProperties, ParagraphProperties, NumberingProperties,
         Other
     };
-
-    static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
     // Whether the open elements below the root are exactly `kinds`.
     bool at(std::initializer_list<Kind> kinds) const
@@ -117,16 +112,7 @@ private:
 
 DocxStyles::DocxStyles(const QByteArray &xml)
 {
-    _Reader reader(*this);
-    if (!OoxmlScanner::scan(xml, reader)) {
-        *this = DocxStyles();
-        _Reader full(*this);
-        try {
-            OoxmlScanner::read(xml, QStringLiteral("styles"), full);
-        } catch (const std::runtime_error &) {
-            // What was read before the damage still serves.
-        }
-    }
+    OoxmlPartReader::readPart<_Reader>(xml, QStringLiteral("styles"), *this);
     _resolveRuns();
 }
 
