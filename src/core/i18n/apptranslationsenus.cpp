@@ -310,6 +310,11 @@ const AppTranslations::Table &AppTranslations::enUs()
          u"The speech model is not installed (Debian package pocketsphinx-en-us): the prompter cannot follow your voice."},
         {u"followVoiceUnsupportedLanguage",
          u"Voice follow understands English only for now, and this script is not in English."},
+        {u"microphone", u"Microphone"},
+        {u"microphoneSystemDefault", u"System Default"},
+        {u"microphoneNotConnected", u"{} (not connected)"},
+        {u"microphoneNoDevice",
+         u"No microphone found on this computer: connect one to let the prompter follow your voice."},
     });
     return table;
 }

@@ -312,6 +312,11 @@ const AppTranslations::Table &AppTranslations::idID()
          u"Model ucapan belum terpasang (paket Debian pocketsphinx-en-us): prompter tidak dapat mengikuti suara Anda."},
         {u"followVoiceUnsupportedLanguage",
          u"Ikuti Suara untuk saat ini hanya memahami bahasa Inggris, dan naskah ini tidak berbahasa Inggris."},
+        {u"microphone", u"Mikrofon"},
+        {u"microphoneSystemDefault", u"Bawaan Sistem"},
+        {u"microphoneNotConnected", u"{} (tidak terhubung)"},
+        {u"microphoneNoDevice",
+         u"Mikrofon tidak ditemukan di komputer ini: hubungkan satu agar prompter dapat mengikuti suara Anda."},
     });
     return table;
 }

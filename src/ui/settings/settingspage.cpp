@@ -4,6 +4,7 @@
 #include "app/globalcontroller.h"
 #include "i18n/apptranslations.h"
 #include "settings/actionassignmentcontent.h"
+#include "settings/microphonefield.h"
 #include "settings/settingscontent.h"
 #include "settings/settingsicons.h"
 #include "settingsscreen/settingscontroller.h"
@@ -156,6 +157,7 @@ QWidget *SettingsPage::buildGeneral(QWidget *parent)
         column->addWidget(generalRow(row.labelKey, toggle, general));
     }
     column->addWidget(generalRow(QStringLiteral("fullScreenMode"), fullScreenModeButton(general), general));
+    column->addWidget(generalRow(QStringLiteral("microphone"), new MicrophoneField(_global), general));
     return general;
 }
 

@@ -16,11 +16,15 @@
 #include "misc/scripteddialogport.h"
 #include "settings/actionassignmentchip.h"
 #include "settings/actionassignmentcontent.h"
+#include "settings/microphonefield.h"
 #include "settings/settingscontent.h"
 #include "settings/settingspage.h"
 #include "settings/settingspropertyrow.h"
+#include "settingsscreen/microphonechoices.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -85,6 +89,31 @@ private Q_SLOTS:
         page->actionAssignmentButton()->click();
         QCOMPARE(_dialogs.shown.last().kind, QStringLiteral("bottomSheet"));
         QVERIFY(!_dialogs.shown.last().dismissible);
+        NavigationPort::instance().reset();
+    }
+
+    void microphoneFieldStoresTheChoiceAndSaysWhenThereIsNone()
+    {
+        global().appSettings.microphoneDevice = QStringLiteral("alsa_input.unplugged");
+        MainWindow window(GlobalController::appProfile());
+        window.resize(1000, 700);
+        window.show();
+        NavigationPort::instance().toNamed(AppRoutes::settings);
+        auto *page = qobject_cast<SettingsPage *>(window.currentPage());
+        QVERIFY(page);
+        const QList<MicrophoneField *> fields = page->list()->widget()->findChildren<MicrophoneField *>();
+        QCOMPARE(fields.size(), 1);
+        MicrophoneField &field = *fields.first();
+        QCOMPARE(field.accessibleName(), QStringLiteral("Microphone"));
+        // The stored device is not here: it keeps its entry, selected.
+        QCOMPARE(field.box()->currentText(), QStringLiteral("alsa_input.unplugged (not connected)"));
+        QCOMPARE(field.box()->itemText(0), QStringLiteral("System Default"));
+        // This machine's own devices decide whether the field says there is none.
+        QCOMPARE(field.note()->isVisibleTo(&field), MicrophoneChoices::connectedDevices().isEmpty());
+        field.box()->activated(0);
+        QCOMPARE(storedAppSettings().microphoneDevice, std::nullopt);
+        // Given up, the unplugged device leaves the list.
+        QCOMPARE(field.box()->findText(QStringLiteral("alsa_input.unplugged (not connected)")), -1);
         NavigationPort::instance().reset();
     }
 
