@@ -1,6 +1,7 @@
 // The prompter screen scrolling a long script on a software-rastered X display (Xvfb):
 // per-frame work (the tick and the painting it causes), frames missed against the display
-// rate, and the process's CPU share. Starts its own Xvfb.
+// rate, and the process's CPU share; once more while following a voice (espeak-ng reading the
+// script's opening, played in real time as the microphone). Starts its own Xvfb.
 #include "kestrovabench.h"
 
 #include "app/approutes.h"
@@ -16,6 +17,10 @@
 #include "prompter/prompterpage.h"
 #include "prompter/prompterscroller.h"
 #include "properties/properties.h"
+#include "voice/voicefollowswitch.h"
+#include "voice/voicemodel.h"
+#include "voice/wavfileaudiosource.h"
+#include "voice/wavreader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <sched.h>
@@ -48,6 +54,10 @@ constexpr int scrollSeconds = 20;
 constexpr int wordCount = 10000;
 constexpr double fontSize = 64;
 constexpr int speedIndex = 9;
+// Read for longer than the scroll lasts, so that the voice never runs out.
+constexpr int spokenWords = 120;
+// Loading the speech model is not part of a frame.
+constexpr int followSettleMs = 3000;
 
 // The processor time the calling thread has used, in nanoseconds.
 qint64 threadCpuNanoseconds()
@@ -109,6 +119,25 @@ QString documentText(int words, bool mirrored)
     return json;
 }
 
+// The script's first `words` words read by espeak-ng at 160 words a minute, 16 kHz mono; empty
+// when espeak-ng cannot be run.
+std::vector<std::int16_t> spokenOpening(int words)
+{
+    QStringList text;
+    for (int i = 0; i < words; ++i)
+        text << kestrovaSpeechWord(i);
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                               QStringLiteral("160"), QStringLiteral("--stdout"), text.join(u' ')});
+    if (!espeak.waitForFinished(60000) || espeak.exitStatus() != QProcess::NormalExit || espeak.exitCode() != 0)
+        return {};
+    try {
+        return WavReader::decode(espeak.readAllStandardOutput());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 // Runs the event loop for `ms` milliseconds.
 void runFor(int ms)
 {
@@ -147,7 +176,7 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
+void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored, bool following)
 {
     auto &app = *static_cast<TimedApplication *>(QCoreApplication::instance());
     MainWindow window(GlobalController::appProfile());
@@ -162,13 +191,28 @@ void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
         return NavigationPort::instance().currentRoute() == AppRoutes::prompter && page()
             && controller()->configureState == ConfigureStates::start && page()->scroller();
     }, 60000);
-    if (!started) {
-        state.SkipWithError("the prompter did not start");
+    std::vector<std::int16_t> speech;
+    if (following && VoiceModel::find())
+        speech = spokenOpening(spokenWords);
+    const char *problem = !started                    ? "the prompter did not start"
+                          : following && speech.empty() ? "espeak-ng or the speech model is not installed"
+                                                        : nullptr;
+    if (problem) {
+        state.SkipWithError(problem);
         for (auto _ : state) {
         }
+        if (started)
+            controller()->handleInput(PrompterController::_getDefaultCloseCommand());
         return;
     }
     PrompterController &prompter = *controller();
+    if (following) {
+        VoiceFollowSwitch::setSourceFactory([&speech](const QByteArray &) -> std::unique_ptr<AudioSource> {
+            return std::make_unique<WavFileAudioSource>(speech);
+        });
+        VoiceFollowSwitch::of(prompter).setOn(true);
+        runFor(followSettleMs);
+    }
     PrompterLineView *lineView = page()->scroller()->lineView();
     const double period = page()->ticker()->refreshPeriod();
 
@@ -253,17 +297,32 @@ void scrollPrompter(benchmark::State &state, QSize windowSize, bool mirrored)
     state.counters["work_cpu_p99_ms"] = percentile(frameCpu, 0.99);
     state.counters["cpu_pct"] = cpu * 100;
     state.counters["scrolled_px"] = script.pos;
+    if (following) {
+        state.counters["following"] = VoiceFollowSwitch::of(prompter).isOn();
+        VoiceFollowSwitch::of(prompter).setOn(false);
+        VoiceFollowSwitch::setSourceFactory({});
+    }
 
     prompter.handleInput(PrompterController::_getDefaultCloseCommand());
     runUntil([] { return NavigationPort::instance().currentRoute() != AppRoutes::prompter; }, 10000);
 }
 
-BENCHMARK_CAPTURE(scrollPrompter, 1080p, QSize(1920, 1080), false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(scrollPrompter, 1080p_mirrored, QSize(1920, 1080), true)
+BENCHMARK_CAPTURE(scrollPrompter, 1080p, QSize(1920, 1080), false, false)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(scrollPrompter, 4k, QSize(3840, 2160), false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(scrollPrompter, 1080p_mirrored, QSize(1920, 1080), true, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(scrollPrompter, 4k, QSize(3840, 2160), false, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(scrollPrompter, 1080p_following, QSize(1920, 1080), false, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A fresh Xvfb screen large enough for 4K, for the length of the run. It stands in for a display
 // server, whose copy of each frame a real machine makes on its graphics hardware. Xvfb makes it
