@@ -6,22 +6,21 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
-#include <QMap>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class QTextDocument;
-
 namespace kestrova {
 
+class EditorDocumentFiles;
+class EditorFindReplace;
+class EditorRecovery;
+class EditorRemoteLink;
+class EditorScripts;
 class GlobalController;
 class RecoveryStore;
-class RemoteManagerService;
 class RichTextController;
 class ScriptTabController;
 
@@ -31,6 +30,10 @@ class ScriptTabController;
 // prompter and takes the cursor back when the prompter closes. The editor screen draws from
 // its state and redraws on update(): wholly without groups, the unsaved marker alone on
 // widgetIdActiveDocumentDirty.
+// It is the façade of its roles, each a class of its own: the documents and their files
+// (EditorDocumentFiles), the scripts and their tabs (EditorScripts), the operations over the
+// remote link (EditorRemoteLink), the recovery copies (EditorRecovery) and find and replace
+// (EditorFindReplace).
 class EditorController : public BaseController
 {
     Q_OBJECT
@@ -58,21 +61,21 @@ public:
     // Where documents received from a controller device are kept; created on first use.
     QString cacheRemoteDirectory();
 
-    UniversalDocument *activeDocument() const { return _activeDocument.get(); }
+    UniversalDocument *activeDocument() const;
     // The native file the document was read from or last saved to; none for a new, imported
     // or demo document.
-    const std::optional<QString> &activeDocumentPath() const { return _activeDocumentPath; }
+    const std::optional<QString> &activeDocumentPath() const;
     // A change of the document itself is unsaved: properties, scripts added, removed or renamed.
-    bool documentDirty() const { return _documentDirty; }
+    bool documentDirty() const;
     // Script id -> its text differs from the text opened or last saved.
-    const QHash<QString, bool> &scriptDirtyFlags() const { return _scriptDirtyFlags; }
+    const QHash<QString, bool> &scriptDirtyFlags() const;
     bool activeDocumentDirty() const;
     // One tab per script, none without a document; replaced whenever the scripts change.
-    ScriptTabController *scriptTabController() const { return _scriptTabController; }
+    ScriptTabController *scriptTabController() const;
     // Base name of the last export, proposed for the next one.
-    const QString &lastExportName() const { return _lastExportName; }
-    const std::optional<QString> &remotePath() const { return _remotePath; }
-    const std::optional<QString> &remoteCachePath() const { return _remoteCachePath; }
+    const QString &lastExportName() const;
+    const std::optional<QString> &remotePath() const;
+    const std::optional<QString> &remoteCachePath() const;
     // The path lies in the cache of documents received from a controller device.
     bool isDocumentOpenedFromRemote(const std::optional<QString> &path);
 
@@ -136,9 +139,9 @@ public:
 
     // Find and replace over the active script, ignoring case. The form shows what
     // findPerformedChanged tells it and steps from the index it shows.
-    const QString &findText() const { return _findText; }
+    const QString &findText() const;
     // Document offsets of the matches of findText in the active script, in document order.
-    const QList<int> &findResults() const { return _findResults; }
+    const QList<int> &findResults() const;
     // A new text is searched and its first match highlighted; the same text steps to the next
     // match after `index`, wrapping past the last.
     void formFindReplaceFindText(const QString &text, int index);
@@ -160,68 +163,24 @@ Q_SIGNALS:
     void findMatchHighlighted(int offset, int length);
 
 private:
-    // Asks before unsaved changes are dropped; true when there are none or they may go.
-    QCoro::Task<bool> _confirmDiscard(QString confirmationKey);
-    // The remote edition has no local documents; otherwise unsaved changes may be discarded.
-    QCoro::Task<bool> _mayOpenLocalDocument();
-    QCoro::Task<> _launchEaster();
-    // Opens the prompter on the host's document (JSON text), as this device's display settings
-    // say, in the controller role.
-    void _startPrompterOnHost(const QString &json, int editorCursorOffset);
-    // Runs `load`; a failure is logged and reported, and answers false.
-    static bool _guardLoad(const std::function<void()> &load);
-    bool _openDocument(std::optional<QString> content, std::optional<QString> path,
-                       std::optional<QString> remotePath = std::nullopt);
-    // The document becomes the active one, clean, its first or stored script selected.
-    void _activate(std::unique_ptr<UniversalDocument> document, std::optional<QString> documentPath,
-                   std::optional<QString> remotePath, std::optional<QString> cachePath);
-    void _resetActiveDocument(std::optional<QString> cachePath, std::unique_ptr<UniversalDocument> document,
-                              std::optional<QString> documentPath, std::optional<QString> remotePath,
-                              bool keepDocument = false);
-    void _watchScript(const UniversalScript &script);
-    void _markDocumentDirty();
-    void _adjustTabController(int initialIndex);
-    void _disposeTabController();
-    void _tabControllerListener(int index);
-    void _removeScript(int index);
-    // The active script's text, none without one.
-    QTextDocument *_activeScriptText() const;
-    // Searches findText afresh in the active script and follows that script's edits.
-    void _search();
-    // The results no longer describe the active script's text: search again.
-    void _refreshFindResults();
-    // Searches findText afresh, highlights the first match and tells the form.
-    void _findFromStart();
-    bool _isHostConnected();
-    RemoteManagerService &_remoteManager() const;
-    // Remote edition: sends the file at `path` to be opened on the host.
-    void _sendDocumentToHost(const QString &path);
-    // A native document that came from a controller, saved to its cache file, goes back to
-    // where it came from; nothing else does.
-    void _sendSavedDocumentBack();
-    QCoro::Task<std::optional<QString>> _savePickFile(std::optional<QString> exportExtension,
-                                                      std::optional<QString> redirectFromSaveWithFile);
-    // Writes by the path's extension, or the native document whatever the extension when
-    // `native`. Never throws: a failure is logged and shown.
-    QCoro::Task<> _saveDocument(QString path, bool native = false);
+    // The roles reach one another through the façade.
+    friend class EditorDocumentFiles;
+    friend class EditorFindReplace;
+    friend class EditorRecovery;
+    friend class EditorRemoteLink;
+    friend class EditorScripts;
 
-    std::unique_ptr<UniversalDocument> _activeDocument;
-    std::optional<QString> _activeDocumentPath;
-    bool _documentDirty = false;
-    QHash<QString, bool> _scriptDirtyFlags;
-    ScriptTabController *_scriptTabController = nullptr;
-    QMap<int, QPointer<RichTextController>> _scriptEditors;
-    QString _lastExportName;
-    std::optional<QString> _remotePath;
-    std::optional<QString> _remoteCachePath;
-    std::optional<QString> _cacheRemoteDirectory;
-    std::unique_ptr<RecoveryStore> _recoveryStore;
-    QString _findText;
-    QList<int> _findResults;
-    // The script text the results were found in, and whether it changed since.
-    QPointer<QTextDocument> _findDocument;
-    QMetaObject::Connection _findDocumentWatch;
-    bool _findResultsStale = false;
+    // How every role reports.
+    static void _logDebug(const QString &message);
+    static void _logError(const QString &message);
+    static void _showError(const QString &key);
+
+    // In this order, so that the recovery copy outlives the document whose edits it follows.
+    std::unique_ptr<EditorRecovery> _recovery;
+    std::unique_ptr<EditorFindReplace> _findReplace;
+    std::unique_ptr<EditorScripts> _scripts;
+    std::unique_ptr<EditorDocumentFiles> _files;
+    std::unique_ptr<EditorRemoteLink> _remoteLink;
 };
 
 } // namespace kestrova
