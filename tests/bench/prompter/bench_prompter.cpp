@@ -6,9 +6,12 @@
 #include "prompter/headlessscrollview.h"
 #include "prompter/manualframeticker.h"
 #include "prompter/promptercontroller.h"
+#include "prompter/promptertextstyle.h"
 #include "properties/properties.h"
 
 #include "kestrovabench.h"
+
+#include <QTextLayout>
 
 #include <memory>
 
@@ -91,6 +94,23 @@ void BM_OnTick(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OnTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+// One line holding a single word without a break opportunity, wrapped over many sub-lines:
+// characters per second stay flat as the word grows.
+void BM_LayoutUnbrokenWord(benchmark::State &state)
+{
+    const PrompterTextStyle style(QStringLiteral("Roboto"), 64, Qt::white, 0);
+    const PrompterParagraph paragraph{QString(qsizetype(state.range(0)), u'w'), {}, Qt::AlignLeft};
+    qsizetype subLines = 0;
+    for (auto _ : state) {
+        QTextLayout layout;
+        subLines = style.layoutParagraph(layout, paragraph, 1500).endOffsets.size();
+    }
+    state.counters["subLines"] = double(subLines);
+    state.counters["chars/s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LayoutUnbrokenWord)->Arg(10000)->Arg(100000)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // The input map lookup a key press makes.
 void BM_InputLookup(benchmark::State &state)
