@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "files/filepickerport.h"
+#include "files/remotedocumentcache.h"
 #include "i18n/apptranslations.h"
 #include "logging/applogger.h"
 #include "misc/mischelper.h"
@@ -309,6 +310,7 @@ QCoro::Task<QString> FileHelper::writeFileFromPayload(Json payload, bool writeTo
             fileName = lastPathComponent(isSafPath(*path) ? getFilePathAndName(*path).second : *path);
         else
             throw std::runtime_error("Unexpected file payload without \"name\" and \"path\"");
+        RemoteDocumentCache::makeRoomFor(decoded.decoded.size());
         target = getFullPathOrUri(getCacheRemoteDirectory(), fileName);
         // A file of the same name may be the open document's, which its replacement removes once
         // opened: a second one goes into a numbered folder of its own under its own name.

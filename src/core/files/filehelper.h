@@ -64,7 +64,8 @@ public:
     static Json readFileToPayload(const QString &location);
     // Saves the payload's bytes (with saveFile's snackbars) and answers the location written;
     // `postSave` runs only when they were written. Into the cache, only the last path
-    // component of "name" is used, never a path.
+    // component of "name" is used, never a path, and the oldest received documents make room
+    // (RemoteDocumentCache).
     // Throws std::runtime_error on a payload without usable "path" or "bytes".
     static QCoro::Task<QString> writeFileFromPayload(Json payload, bool writeToCache = false,
                                                      std::function<void()> postSave = {});

@@ -2,11 +2,13 @@
 
 #include "files/filehelper.h"
 #include "files/logexporter.h"
+#include "files/remotedocumentcache.h"
 #include "files/scriptedfilepickerport.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "misc/scripteddialogport.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 using namespace kestrova;
@@ -36,6 +38,19 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// The files under `root`, relative to it, sorted; and the folders, with a trailing slash.
+QStringList entriesUnder(const QString &root)
+{
+    QStringList entries;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo info = it.nextFileInfo();
+        entries.append(QDir(root).relativeFilePath(info.filePath()) + (info.isDir() ? "/" : ""));
+    }
+    entries.sort();
+    return entries;
 }
 
 } // namespace
@@ -407,6 +422,60 @@ private Q_SLOTS:
         const QString cache = FileHelper::getCacheRemoteDirectory();
         QCOMPARE(cache, dir->filePath(".kestrovaremote_cache_remote"));
         QVERIFY(QFileInfo(cache).isDir());
+    }
+
+    // Received documents stay within a total, oldest dropped first; the one stored and the newest
+    // before it stay whatever their size. Files are sparse: only their length counts.
+    void receivedDocumentsBoundedInTotal_data()
+    {
+        constexpr qint64 mib = 1024 * 1024;
+        QTest::addColumn<QList<qint64>>("sizes"); // of f0, 1/f1, f2, 3/f3, ..., oldest first
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("all fit") << QList<qint64>{mib, mib, mib} << QStringList{"1/", "1/f1", "f0", "f2", "new.kvud"};
+        QTest::newRow("oldest go first") << QList<qint64>{20 * mib, 30 * mib, 20 * mib, 30 * mib}
+                                         << QStringList{"3/", "3/f3", "f2", "new.kvud"};
+        QTest::newRow("newest stays however large") << QList<qint64>{mib, 2 * RemoteDocumentCache::maxTotalBytes}
+                                                    << QStringList{"1/", "1/f1", "new.kvud"};
+        QTest::newRow("just at the total") << QList<qint64>{mib, RemoteDocumentCache::maxTotalBytes - mib - 2}
+                                           << QStringList{"1/", "1/f1", "f0", "new.kvud"};
+    }
+    void receivedDocumentsBoundedInTotal()
+    {
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QStringList, left);
+        const QDir cache(FileHelper::getCacheRemoteDirectory());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-100);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const QString name = (i % 2 ? QString::number(i) + "/" : QString()) + "f" + QString::number(i);
+            QVERIFY(cache.mkpath(QFileInfo(cache.filePath(name)).path()));
+            QFile file(cache.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(sizes[i]));
+            QVERIFY(file.setFileTime(start.addSecs(i), QFileDevice::FileModificationTime));
+        }
+        const Json payload{{"path", "/u/new.kvud"}, {"name", "new.kvud"}, {"bytes", "e30="}};
+        QCOMPARE(QCoro::waitFor(FileHelper::writeFileFromPayload(payload, true)), cache.filePath("new.kvud"));
+        QCOMPARE(entriesUnder(cache.path()), left);
+    }
+
+    // A received document that could not be opened goes, with the folder made for it; nothing
+    // outside the cache does.
+    void discardRemovesOnlyFromTheCache()
+    {
+        const Json payload{{"path", "/u/talk.kvud"}, {"name", "talk.kvud"}, {"bytes", "e30="}};
+        const QString first = QCoro::waitFor(FileHelper::writeFileFromPayload(payload, true));
+        const QString second = QCoro::waitFor(FileHelper::writeFileFromPayload(payload, true));
+        const QString cache = FileHelper::getCacheRemoteDirectory();
+        QCOMPARE(second, cache + "/1/talk.kvud");
+        const QString outside = dir->filePath("outside.kvud");
+        writeFile(outside, "x");
+        RemoteDocumentCache::discard(second);
+        RemoteDocumentCache::discard(outside);
+        RemoteDocumentCache::discard(cache + "/../outside.kvud");
+        QCOMPARE(entriesUnder(cache), QStringList{"talk.kvud"});
+        QVERIFY(QFileInfo::exists(outside));
+        RemoteDocumentCache::discard(first);
+        QCOMPARE(entriesUnder(cache), QStringList());
     }
 
     void exportLog_data()
