@@ -30,22 +30,22 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-class QTextBlock;
-
 namespace kestrova {
 
 struct AppSettings;
 class FrameTicker;
 class MediaEventService;
-class Properties;
+class PrompterActionHandler;
 class PrompterInterface;
+class PrompterLayout;
+class PrompterLifecycle;
+class PrompterScrollEngine;
 class PrompterScrollView;
 class RemoteManagerService;
 class UniversalDocument;
@@ -54,6 +54,9 @@ class UniversalScript;
 // Lays the active script out into prompter lines, moves its scroll position once per
 // frame and performs the prompter actions that inputs ask for. Runs without a window:
 // the screen supplies the scroll view, the frame ticker and the local view size.
+// It holds the state the screen reads and is the one entry for callers; its roles do the
+// work: PrompterLayout (the set-up), PrompterScrollEngine (the frames and scroll values),
+// PrompterActionHandler (inputs and actions) and PrompterLifecycle (start-up and close).
 class PrompterController : public BaseController
 {
     Q_OBJECT
@@ -86,12 +89,13 @@ public:
     void setScrollView(PrompterScrollView *scrollView) { scrollController = scrollView; }
     // The ticker calls _onTick once per frame from now on.
     void setTicker(FrameTicker *ticker);
+    FrameTicker *ticker() const { return _ticker; }
     // Monotonic clock in microseconds for the time progress (tests replace it).
-    void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
+    void setClock(std::function<qint64()> clock);
     // While set, places the text in each frame that would move it (voice follow); none
     // leaves that frame to the speed.
     using FrameSteering = std::function<std::optional<double>(double pos)>;
-    void setFrameSteering(FrameSteering steering) { _frameSteering = std::move(steering); }
+    void setFrameSteering(FrameSteering steering);
     // The role object; the standalone role is the default.
     void setPrompterInterface(std::unique_ptr<PrompterInterface> prompterInterface);
     PrompterInterface &prompterInterface() const { return *_prompterInterface; }
@@ -114,13 +118,13 @@ public:
     int activeScriptIndex() const;
     int scriptCount() const;
     // The layout's script copy (filler lines inserted, bookmark marks removed); null before a set-up.
-    const UniversalScript *layoutScript() const { return _layoutScript.get(); }
+    const UniversalScript *layoutScript() const;
     bool isScriptStateReady() const;
     // The active script's state; callers test isScriptStateReady first.
     ScriptState &scriptState();
     const ScriptState &scriptState() const;
-    int fillerLineCount() const { return _fillerLineCount; }
-    double allLinesHeight() const { return _allLinesHeight; }
+    int fillerLineCount() const;
+    double allLinesHeight() const;
     int editorCursorOffset() const { return _editorCursorOffset; }
     PrompterModes prompterMode() const { return _prompterMode; }
     FullScreenMode fullScreenMode() const { return _fullScreenMode; }
@@ -238,80 +242,22 @@ Q_SIGNALS:
 private:
     static inline PrompterContext _context;
 
-    using Operation = void (PrompterController::*)(const Json &parameters);
-    struct BookmarkOffset
-    {
-        QString bookmarkData;
-        int documentOffset;
-    };
-
-    void _buildPrompterActions();
-    void _initSpeedList();
-    void _resetTimeProgress();
-    void _setupScriptProcessLine(const QTextBlock &line, int lineIndex, const QHash<int, int> &bookmarkLines,
-                                 const QList<BookmarkOffset> &bookmarkOffsets,
-                                 const QList<std::pair<double, double>> &lineDimensions, double scrollableWidth);
-    std::pair<double, double> _margins(const QSizeF &viewSize, const Properties &properties) const;
-    static void _insertFillerLines(UniversalScript &script, int count);
-    QList<BookmarkOffset> _removeBookmarkMarks(UniversalScript &script);
-    void _moveToEditorCursor();
-    // The laid-out copy lacks the bookmark marks the editor's text holds: offsets in one
-    // are moved past the marks removed before them to be offsets in the other.
-    int _layoutOffsetOf(int editorOffset) const;
-    int _editorOffsetOf(int layoutOffset) const;
-    void _applyDisplaySettings(const Properties &properties);
-    double _visibleHeight() const;
-    Json _diag(double scaleWidth, double scaleHeight, double scrollableWidth, double fillerLineHeight) const;
-
-    void _adjustLowerPos();
-    void _adjustUpperPos();
-    void _calculateTimeProgress();
-
-    void _closePrompter(const Json &parameters);
-    void _togglePausePrompter(const Json &parameters);
-    void _scrollUpPrompter(const Json &parameters);
-    void _scrollDownPrompter(const Json &parameters);
-    void _changeSpeed(bool downward, const Json &parameters);
-    void _skipUpPrompter(const Json &parameters);
-    void _skipDownPrompter(const Json &parameters);
-    void _toPreviousBookmark(const Json &parameters);
-    void _toNextBookmark(const Json &parameters);
-    void _toStartPrompter(const Json &parameters);
-    void _toEndPrompter(const Json &parameters);
-    void _toPreviousScript(const Json &parameters);
-    void _toNextScript(const Json &parameters);
-    void _toBookmark(const Json &parameters);
-    void _toScript(const Json &parameters);
-    void _goToBookmark(int index);
-
-    QCoro::Task<> _listenToMediaKeys();
-    static QCoro::Task<> _stopListeningToMediaKeys(MediaEventService *service);
-    void _syncEditorCursorOffset();
     void _onBrokenLink();
 
     std::unique_ptr<UniversalDocument> _universalDocument;
-    AssignedInputs _assignedInputs;
     const PrompterModes _prompterMode;
     const int _editorCursorOffset;
     const FullScreenMode _fullScreenMode;
     std::unique_ptr<PrompterInterface> _prompterInterface;
     QPointer<RemoteManagerService> _remoteManager;
     QList<QMetaObject::Connection> _linkWatch;
-    std::unique_ptr<UniversalScript> _layoutScript;
     FrameTicker *_ticker = nullptr;
-    bool _holdsWakeLock = false;
-    std::function<qint64()> _clock;
-    FrameSteering _frameSteering;
     QSizeF _localViewSize;
-    std::optional<QSizeF> _hostDeviceSize;
-    std::array<Operation, enumCount<PrompterActions>()> prompterActionTable{};
-    int _fillerLineCount = 0;
-    double _allLinesHeight = 0;
-    int charOffset = 0;
-    // Where the copy's bookmark marks were removed, in the copy's offsets, ascending.
-    QList<int> _removedMarkOffsets;
-    // The local size of the last set-up: a later size is a resize.
-    std::optional<QSizeF> _laidOutViewSize;
+    // The roles, in the order they are made: later ones work with earlier ones.
+    std::unique_ptr<PrompterLayout> _layout;
+    std::unique_ptr<PrompterScrollEngine> _scrollEngine;
+    std::unique_ptr<PrompterActionHandler> _actionHandler;
+    std::unique_ptr<PrompterLifecycle> _lifecycle;
 };
 
 } // namespace kestrova
