@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A real browser drives a headless host on loopback: headless Chromium opens the remote page in a
-phone-sized window, presses pause and faster and sees the host's state change through the control
-API, then opens the confidence view and sees its text move while the host scrolls.
+phone-sized window, presses pause, faster and slower and sees the host's state change through the
+control API, then opens the confidence view and sees its text move while the host scrolls.
 
 Usage: browser_webremote.py KESTROVA_TOOL DOCUMENT [SCREENSHOT_DIR]
 Exits 77 (skipped) when Chromium, its driver or Selenium is not installed."""
@@ -136,6 +136,16 @@ def main():
         if faster["isPaused"]:
             pause.click()
             wait_for(lambda: not host.state()["isPaused"], "play to reach the host")
+        # Running: faster is a step faster the way the text moves, slower a step back.
+        running = host.state()
+        driver.find_element(By.ID, "faster").click()
+        quicker = wait_for(lambda: (lambda s: s if s["speedIndex"] != running["speedIndex"]
+                                    or s["isMoveDownward"] != running["isMoveDownward"] else None)(host.state()),
+                           "faster to reach the running host")
+        assert quicker["speedIndex"] == running["speedIndex"] + 1, (running, quicker)
+        assert quicker["isMoveDownward"] == running["isMoveDownward"] and not quicker["isPaused"], (running, quicker)
+        driver.find_element(By.ID, "slower").click()
+        wait_for(lambda: host.state()["speedIndex"] == running["speedIndex"], "slower to reach the running host")
         shown = driver.find_element(By.ID, "speed")
         wait_for(lambda: shown.text == str(host.state()["speedIndex"] + 1), "the page to show the host's speed")
 
@@ -156,7 +166,7 @@ def main():
             moved.get_attribute("data-pos")), "the view's text to move"))
         assert moved.value_of_css_property("transform") != "none"
         screenshot(driver, shots, "view", 1280, 720, "dark")
-        print("ok: pause and faster reached the host; the view moved from %.1f to %.1f" % (first, later))
+        print("ok: pause, faster and slower reached the host; the view moved from %.1f to %.1f" % (first, later))
     finally:
         if driver:
             driver.quit()
