@@ -9,6 +9,7 @@
 #include "editor/editordocumentfiles.h"
 #include "editor/hostanswerwait.h"
 #include "files/filehelper.h"
+#include "files/remotedocumentcache.h"
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "remote/remotemanagerservice.h"
@@ -178,8 +179,10 @@ QCoro::Task<std::optional<QString>> EditorRemoteLink::openDocumentFromRemote(Jso
             : std::nullopt;
     QCoro::Task<QString> writing = FileHelper::writeFileFromPayload(std::move(payload), true);
     const QString cachePath = co_await writing;
-    if (!self || !_editor._files->open(std::nullopt, cachePath, remotePath))
+    if (!self || !_editor._files->open(std::nullopt, cachePath, remotePath)) {
+        RemoteDocumentCache::discard(cachePath);
         co_return failed;
+    }
     // A host left on another screen shows the document it was sent, once the editor is rebuilt.
     QTimer::singleShot(EditorController::showEditorDelay, this, [] {
         NavigationPort &navigation = NavigationPort::instance();

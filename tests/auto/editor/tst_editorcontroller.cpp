@@ -611,6 +611,21 @@ private Q_SLOTS:
         QTRY_COMPARE(navigation.currentRoute(), AppRoutes::editor);
     }
 
+    // A document a controller sent that cannot be opened is not kept; the open one stays.
+    void aDocumentThatCannotBeOpenedIsNotKept()
+    {
+        const QDir cache(_editor->cacheRemoteDirectory());
+        QVERIFY(QDir(cache).removeRecursively());
+        Json payload{{"path", "/on/the/controller/talk.kvud"},
+                     {"name", "talk.kvud"},
+                     {"bytes", nativeDocument(1, 0).toBase64().toStdString()}};
+        QCOMPARE(QCoro::waitFor(_editor->openDocumentFromRemote(payload)), std::optional<QString>());
+        payload["bytes"] = QByteArray("not a document").toBase64().toStdString();
+        QVERIFY(QCoro::waitFor(_editor->openDocumentFromRemote(payload)));
+        QCOMPARE(cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"talk.kvud"});
+        QCOMPARE(scriptNames(), QStringList{"S1"});
+    }
+
     void hostDocumentsNeedAHost()
     {
         run(_editor->newDocument());
