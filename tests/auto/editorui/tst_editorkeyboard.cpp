@@ -2,23 +2,19 @@
 // its own, driven by xdotool. Typing goes on after Ctrl+S; bold turns on with Ctrl+B and with
 // the toolbar's button and the next typed text is bold; the bookmark dialog is opened,
 // filled and confirmed with keys alone; the saved file holds all of it.
+#include "kestrovadesktoptest.h"
 #include "kestrovatest.h"
 
 #include "common/json.h"
 #include "document/universaldocument.h"
 #include "properties/properties.h"
 #include "settings/appsettings.h"
-#include "settings/settingsstore.h"
 #include "widgets/materialicon.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace kestrova;
 
@@ -59,46 +55,14 @@ QPoint findIcon(const QImage &screen, const QImage &icon)
 
 } // namespace
 
-class TestEditorKeyboard : public QObject
+class TestEditorKeyboard : public QObject, public DesktopSession
 {
     Q_OBJECT
 
-    QTemporaryDir _temp;
-    QString _xdotool;
     QString _import;
-    QProcess _xserver;
-    QString _display;
-    QProcess _app;
     QString _file;
     QString _window;
 
-    QString dataDir() const { return _temp.filePath(QStringLiteral("data")); }
-
-    QByteArray log() const
-    {
-        QFile file(QDir(dataDir()).filePath(QStringLiteral(".kestrova.log")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QString run(const QString &program, const QStringList &arguments)
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), _display);
-        tool.setProcessEnvironment(environment);
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(30000))
-            tool.kill();
-        tool.waitForFinished();
-        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    }
-
-    QString xdotool(const QStringList &arguments) { return run(_xdotool, arguments); }
-    void key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
-    void type(const QString &text)
-    {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
-    }
     // Clicks at `point` of the screen.
     void clickAt(const QPoint &point)
     {
@@ -119,20 +83,7 @@ class TestEditorKeyboard : public QObject
         }
     }
 
-    QString savedText()
-    {
-        const Json json = saved();
-        if (json.is_null())
-            return {};
-        try {
-            UniversalDocument document = UniversalDocument::fromJson(json);
-            const QString text = document.scriptCount() > 0 ? document.script(0).plainText() : QString();
-            document.close();
-            return text;
-        } catch (const std::exception &) {
-            return {};
-        }
-    }
+    QString savedText() const { return firstScriptText(_file); }
 
     // The inserts of the saved script that carry "bold".
     QStringList boldRuns()
@@ -151,75 +102,27 @@ class TestEditorKeyboard : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        _xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         _import = QStandardPaths::findExecutable(QStringLiteral("import"));
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (_xdotool.isEmpty() || xvfb.isEmpty() || _import.isEmpty())
+        if (!findTools() || _import.isEmpty())
             QSKIP("needs xdotool, ImageMagick and Xvfb (scripts/setup.sh installs them)");
-        QVERIFY(_temp.isValid());
-
-        _xserver.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        QVERIFY(_xserver.waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(_xserver.canReadLine(), 30000);
-        _display = QLatin1Char(':') + QString::fromLatin1(_xserver.readLine()).trimmed();
-
-        QVERIFY(QDir().mkpath(dataDir()));
-        SettingsStore store(dataDir(), QStringLiteral(".kestrova.db"));
-        store.open();
         AppSettings settings = AppSettings::defaults();
         settings.eulaAccepted = true;
-        store.write(QStringLiteral("appSettings"), dumpJson(settings.toJson()));
-        QVERIFY(store.flush());
-
-        _file = _temp.filePath(QStringLiteral("talk.kvud"));
-        QFile file(_file);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(startDocument());
-    }
-
-    void cleanupTestCase()
-    {
-        for (QProcess *process : {&_app, &_xserver}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10000)) {
-                    process->kill();
-                    process->waitForFinished();
-                }
-            }
-        }
+        QVERIFY(setUp(settings));
+        _file = writeFile(QStringLiteral("talk.kvud"), startDocument());
+        QVERIFY(!_file.isEmpty());
     }
 
     void writeSaveFormatAndBookmarkByKeyboard()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), _display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("KESTROVA_DATA_DIR"), dataDir());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _temp.path());
-        _app.setProcessEnvironment(environment);
-        _app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _app.setStandardOutputFile(QProcess::nullDevice());
-        _app.start(QStringLiteral(KESTROVA_EXECUTABLE), {_file});
-        QVERIFY(_app.waitForStarted(30000));
+        QVERIFY(startProgram(_file));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("registerEditorDocumentController: scriptIndex=0"), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!(_window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--pid"), QString::number(_app.processId())})
-                                              .section(QLatin1Char('\n'), 0, 0))
-                                       .isEmpty(),
-                                 30000);
-        const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), _window});
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)")).match(geometry);
-        QVERIFY2(size.hasMatch(), qPrintable(geometry));
+        QTRY_VERIFY_WITH_TIMEOUT(!(_window = programWindow()).isEmpty(), 30000);
+        const QSize size = windowSize(_window);
+        QVERIFY(size.isValid());
         QTest::qWait(1000);
 
-        // Without a window manager keys go to the window under the pointer: the script's text.
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), _window,
-                 QString::number(size.captured(1).toInt() / 2), QString::number(size.captured(2).toInt() / 2)});
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        // The middle of the window is the script's text.
+        clickMiddle(_window, size);
         key(QStringLiteral("ctrl+End"));
         type(QStringLiteral("Hello"));
         key(QStringLiteral("ctrl+s"));
@@ -234,7 +137,7 @@ private Q_SLOTS:
         type(QStringLiteral(" plain"));
 
         // The toolbar's bold button, found on the screen by its icon on the toolbar card.
-        const QString shot = _temp.filePath(QStringLiteral("screen.png"));
+        const QString shot = tempPath(QStringLiteral("screen.png"));
         run(_import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!screen.isNull());
