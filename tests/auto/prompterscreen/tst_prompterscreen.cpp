@@ -1,6 +1,7 @@
 // The prompter screen through the real widgets, headless: the route and its controller's
 // lifecycle, the frame modes, the resize warning with "Restart Prompter", the closing order,
 // the inputs of the screen, the indicators and the line pictures.
+#include "kestrovaprompterscreentest.h"
 #include "kestrovauitest.h"
 
 #include "app/approutes.h"
@@ -38,7 +39,6 @@
 
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace kestrova;
 
@@ -114,41 +114,19 @@ QString documentText(int scriptCount, int lineCount, bool bookmarked = false,
 
 } // namespace
 
-class tst_PrompterScreen : public QObject
+class tst_PrompterScreen : public QObject, public PrompterScreenFixture
 {
     Q_OBJECT
 
 private:
-    PrompterPage *page() const { return qobject_cast<PrompterPage *>(_window->currentPage()); }
-    PrompterController &controller() const { return ControllerRegistry::instance().find<PrompterController>(); }
-    // Opens the prompter and waits until it runs; false when it did not.
-    bool openPrompter(const QString &document, const QString &fullScreenMode = QStringLiteral("no"),
-                      int editorCursorOffset = -1)
-    {
-        PrompterController::navigate(editorCursorOffset, fullScreenMode, false, document);
-        return QTest::qWaitFor([this] {
-            return NavigationPort::instance().currentRoute() == AppRoutes::prompter && page()
-                && controller().configureState == ConfigureStates::start && page()->scroller();
-        }, 10000);
-    }
-
-    QTemporaryDir _data;
-    ScriptedDialogPort _dialogs;
     QStringList _events;
     FakeWindowManager _windowManager{_events};
-    ScriptedScreenWakeLock _wakeLock;
     ScriptedMediaKeyChannel *_mediaKeys = nullptr;
-    std::unique_ptr<MainWindow> _window;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        MiscHelper::setDialogPort(&_dialogs);
-        WindowManagerPort::setInstance(&_windowManager);
-        ScreenWakeLock::setInstance(&_wakeLock);
+        startProgram(_windowManager);
         _mediaKeys = new ScriptedMediaKeyChannel;
         _mediaKeys->results.insert(QStringLiteral("isPermissionGranted"), true);
         ControllerRegistry::instance().put(std::make_unique<MediaEventService>(
@@ -163,28 +141,17 @@ private Q_SLOTS:
         _dialogs.snackbars.clear();
         _windowManager.maximized = false;
         _windowManager.prompterScreen = false;
-        GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
-        global.appSettings = AppSettings::defaults();
-        global.developerMode = false;
-        _window = std::make_unique<MainWindow>(GlobalController::appProfile());
-        _window->resize(1000, 700);
-        _window->show();
-        NavigationPort::instance().toNamed(AppRoutes::editor);
+        ControllerRegistry::instance().find<GlobalController>().developerMode = false;
+        openWindow(QSize(1000, 700));
     }
 
     void cleanup()
     {
         PrompterController::setEditorCursorSync({});
-        NavigationPort::instance().reset();
-        _window.reset();
+        closeWindow();
     }
 
-    void cleanupTestCase()
-    {
-        WindowManagerPort::setInstance(nullptr);
-        ScreenWakeLock::setInstance(nullptr);
-        MiscHelper::setDialogPort(nullptr);
-    }
+    void cleanupTestCase() { removePorts(); }
 
     void navigateOpensTheRouteOnceAndRuns()
     {

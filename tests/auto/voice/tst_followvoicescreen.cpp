@@ -2,19 +2,15 @@
 // toggle turns following on and is remembered, the line being read reaches the cue marker,
 // and the text rests while the recording pauses. KESTROVA_SCREENSHOT_DIR, when set, receives
 // the screen as it rests.
+#include "kestrovaprompterscreentest.h"
 #include "kestrovauitest.h"
 #include "speechrecording.h"
 
-#include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
 #include "app/mainwindow.h"
-#include "app/navigationport.h"
 #include "app/windowmanagerport.h"
 #include "document/universaldocument.h"
-#include "misc/mischelper.h"
-#include "misc/scripteddialogport.h"
-#include "platform/scriptedscreenwakelock.h"
 #include "prompter/followvoicetoggle.h"
 #include "prompter/promptercontroller.h"
 #include "prompter/prompterpage.h"
@@ -22,8 +18,6 @@
 #include "voice/scriptwords.h"
 #include "voice/voicefollowswitch.h"
 #include "voice/wavfileaudiosource.h"
-
-#include <QTemporaryDir>
 
 using namespace kestrova;
 
@@ -60,41 +54,26 @@ QString documentText()
 
 } // namespace
 
-class tst_FollowVoiceScreen : public QObject
+class tst_FollowVoiceScreen : public QObject, public PrompterScreenFixture
 {
     Q_OBJECT
 
 private:
-    PrompterPage *page() const { return qobject_cast<PrompterPage *>(_window->currentPage()); }
-    PrompterController &controller() const { return ControllerRegistry::instance().find<PrompterController>(); }
-
-    QTemporaryDir _data;
-    ScriptedDialogPort _dialogs;
     StillWindowManager _windowManager;
-    ScriptedScreenWakeLock _wakeLock;
-    std::unique_ptr<MainWindow> _window;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!SpeechRecording::canSpeak())
             QSKIP("espeak-ng is not installed (scripts/setup.sh installs it)");
-        qputenv("KESTROVA_DATA_DIR", _data.path().toUtf8());
-        GlobalController::staticInitialize({}, QStringLiteral("main"));
-        ControllerRegistry::instance().put(std::make_unique<GlobalController>());
-        MiscHelper::setDialogPort(&_dialogs);
-        WindowManagerPort::setInstance(&_windowManager);
-        ScreenWakeLock::setInstance(&_wakeLock);
+        startProgram(_windowManager);
     }
 
     void cleanupTestCase()
     {
-        NavigationPort::instance().reset();
-        _window.reset();
+        closeWindow();
         VoiceFollowSwitch::setSourceFactory({});
-        WindowManagerPort::setInstance(nullptr);
-        ScreenWakeLock::setInstance(nullptr);
-        MiscHelper::setDialogPort(nullptr);
+        removePorts();
     }
 
     void followsARecordingOnTheScreen()
@@ -108,17 +87,9 @@ private Q_SLOTS:
             return std::make_unique<WavFileAudioSource>(recording.samples);
         });
 
+        openWindow(QSize(900, 600));
         GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
-        global.appSettings = AppSettings::defaults();
-        _window = std::make_unique<MainWindow>(GlobalController::appProfile());
-        _window->resize(900, 600);
-        _window->show();
-        NavigationPort::instance().toNamed(AppRoutes::editor);
-        PrompterController::navigate(-1, QStringLiteral("no"), false, documentText());
-        QVERIFY(QTest::qWaitFor([this] {
-            return NavigationPort::instance().currentRoute() == AppRoutes::prompter && page()
-                && controller().configureState == ConfigureStates::start && page()->scroller();
-        }, 10000));
+        QVERIFY(openPrompter(documentText()));
 
         auto *toggle = page()->findChild<FollowVoiceToggle *>();
         QVERIFY(toggle);
