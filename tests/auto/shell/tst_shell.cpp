@@ -11,6 +11,7 @@
 #include "misc/scripteddialogport.h"
 #include "remote/remotemanagerservice.h"
 #include "shell/aboutbox.h"
+#include "shell/adaptivetransition.h"
 #include "shell/appbartitle.h"
 #include "shell/appdrawer.h"
 #include "shell/appdrawerheader.h"
@@ -18,8 +19,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 using namespace kestrova;
 
@@ -269,6 +273,37 @@ private Q_SLOTS:
         QVERIFY(scaffold.drawer()->isVisible());
         scaffold.closeDrawer();
         QVERIFY(!scaffold.isDrawerOpen());
+    }
+
+    // A page that unfolds in the narrow layout ends with its app bar on the screen, not with
+    // what was behind it while the page was masked.
+    void unfoldedPageShowsItsOpaqueBar()
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette behind = window.palette();
+        behind.setColor(QPalette::Window, Qt::white);
+        window.setPalette(behind);
+        window.resize(800, 600);
+        auto *stack = new QStackedWidget(&window);
+        stack->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *page = new QWidget;
+        auto *bar = new QWidget(page);
+        bar->setGeometry(0, 0, 800, 56);
+        bar->setAutoFillBackground(true);
+        QPalette red = bar->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        bar->setPalette(red);
+        stack->addWidget(page);
+        stack->setCurrentWidget(page);
+        AdaptiveTransition::run(page);
+        QTRY_VERIFY(page->findChildren<QVariantAnimation *>().isEmpty());
+        QTest::qWait(50);
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        QCOMPARE(shown.pixelColor(400, 10), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(10, 50), QColor(Qt::red));
     }
 };
 
