@@ -16,6 +16,8 @@
 #include "remote/remotemanagerservice.h"
 #include "remotescreen/remotebinding.h"
 #include "settingsscreen/settingsbinding.h"
+#include "web/appwebport.h"
+#include "web/webremoteservice.h"
 
 #include <memory>
 
@@ -55,11 +57,9 @@ void AppComposition::install()
     // The services, in the order the start-up sequence announces them.
     GlobalController::setStartupServices({
         [] {
-            ControllerRegistry::instance().putIfAbsent<RemoteManagerService>([] {
-                auto service = std::make_unique<RemoteManagerService>(GlobalController::appLogger(),
-                                                                      GlobalController::appProfile().profileMode);
-                service->setPrompterPort(std::make_unique<HostPrompterPort>(*service));
-                return service;
+            // Host mode serves the web pages from whichever screen turns it on.
+            installHostServices([](RemoteManagerService &remoteManager) {
+                return HostPorts{std::make_unique<HostPrompterPort>(remoteManager), std::make_unique<AppWebPort>()};
             });
         },
         [] {
@@ -78,6 +78,20 @@ void AppComposition::install()
     AppPages::bind(AppRoutes::settings, &SettingsBinding::dependencies);
     AppPages::bind(AppRoutes::prompter,
                    [](const QString &route) { PrompterBinding::dependencies(route, &globalSettings); });
+}
+
+RemoteManagerService &AppComposition::installHostServices(const MakeHostPorts &makePorts)
+{
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    if (registry.isRegistered<RemoteManagerService>())
+        return registry.find<RemoteManagerService>();
+    auto service = std::make_unique<RemoteManagerService>(GlobalController::appLogger(),
+                                                          GlobalController::appProfile().profileMode);
+    HostPorts ports = makePorts(*service);
+    service->setPrompterPort(std::move(ports.prompter));
+    RemoteManagerService &remoteManager = *registry.put(std::move(service));
+    registry.put(std::make_unique<WebRemoteService>(remoteManager, std::move(ports.web)));
+    return remoteManager;
 }
 
 } // namespace kestrova

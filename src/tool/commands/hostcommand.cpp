@@ -3,10 +3,11 @@
 #include "host/headlesshostport.h"
 #include "host/headlesswebport.h"
 
+#include "app/apppages.h"
 #include "app/approutes.h"
 #include "app/controllerregistry.h"
 #include "app/globalcontroller.h"
-#include "editor/editorbinding.h"
+#include "composition/appcomposition.h"
 #include "editor/editorcontroller.h"
 #include "files/filehelper.h"
 #include "i18n/apptranslations.h"
@@ -116,20 +117,19 @@ int runHost(const QStringList &args)
     AppTranslations::setCurrentLocale(QStringLiteral("en"), QStringLiteral("US"));
     FileHelper::setCacheLocation(GlobalController::documentsDirectory(), GlobalController::appProfile().appTitle);
 
-    auto service = std::make_unique<RemoteManagerService>(GlobalController::appLogger(),
-                                                          GlobalController::appProfile().profileMode);
-    RemoteLinkConfig config = service->config();
+    // The program's host side, with the headless prompter in place of the prompter screen.
+    RemoteManagerService &remote = AppComposition::installHostServices([](RemoteManagerService &remoteManager) {
+        auto host = std::make_unique<HeadlessHostPort>(remoteManager, hostViewSize);
+        auto web = std::make_unique<HeadlessWebPort>(*host);
+        return AppComposition::HostPorts{std::move(host), std::move(web)};
+    });
+    RemoteLinkConfig config = remote.config();
     if (options.port)
         config.firstPort = config.lastPort = *options.port;
-    service->setConfig(config);
-    auto hostPort = std::make_unique<HeadlessHostPort>(*service, hostViewSize);
-    HeadlessHostPort &host = *hostPort;
-    service->setPrompterPort(std::move(hostPort));
-    RemoteManagerService &remote = *service;
-    registry.put(std::move(service));
-    WebRemoteService &web =
-        *registry.put(std::make_unique<WebRemoteService>(remote, std::make_unique<HeadlessWebPort>(host)));
-    EditorBinding::dependencies(AppRoutes::editor);
+    remote.setConfig(config);
+    const WebRemoteService &web = registry.find<WebRemoteService>();
+    // The editor as the program's editor route binds it.
+    AppPages::find(AppRoutes::editor)->binding(AppRoutes::editor);
     if (options.document)
         QCoro::waitFor(registry.find<EditorController>().openDocumentFile(*options.document));
 
