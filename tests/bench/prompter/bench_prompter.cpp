@@ -11,8 +11,10 @@
 
 #include "kestrovabench.h"
 
+#include <QFile>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kestrova;
@@ -48,10 +50,10 @@ Json generatedContent(int words)
     return content;
 }
 
-std::unique_ptr<PrompterController> makePrompter(int words)
+std::unique_ptr<PrompterController> makePrompter(const Json &content)
 {
     auto document = std::make_unique<UniversalDocument>(UniversalDocument::empty(Properties::settingsDefaults()));
-    document->addScript(dumpJsonQ(generatedContent(words)));
+    document->addScript(dumpJsonQ(content));
     document->setActiveScriptIndex(0);
     auto assigned = [](PrompterActions action) {
         return action == PrompterActions::togglePause ? QList<BaseCommand>{spaceKey} : QList<BaseCommand>{};
@@ -60,6 +62,31 @@ std::unique_ptr<PrompterController> makePrompter(int words)
                                                            -1, FullScreenMode::no);
     controller->setLocalViewSize(QSizeF(1920, 1080));
     return controller;
+}
+
+std::unique_ptr<PrompterController> makePrompter(int words)
+{
+    return makePrompter(generatedContent(words));
+}
+
+// The process's peak resident memory in MiB since the last reset (Linux; 0 elsewhere).
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 void BM_SetupScript(benchmark::State &state)
@@ -94,6 +121,27 @@ void BM_OnTick(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OnTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+// A script of empty lines, laid out and its set-up result written as a host sends it: the peak
+// memory and the answer's size per line stay small.
+void BM_SetupEmptyLines(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    double answerBytes = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto controller = makePrompter(Json::array({Json{{"insert", std::string(size_t(count), '\n')}}}));
+        resetPeakResident();
+        const double before = peakResidentMiB();
+        state.ResumeTiming();
+        answerBytes = double(dumpJson(controller->setupScript(0, std::nullopt)).size());
+        peak = std::max(peak, peakResidentMiB() - before);
+    }
+    state.counters["answerMiB"] = answerBytes / (1024 * 1024);
+    state.counters["peakGrowthMiB"] = peak;
+}
+BENCHMARK(BM_SetupEmptyLines)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One line holding a single word without a break opportunity, wrapped over many sub-lines:
 // characters per second stay flat as the word grows.
