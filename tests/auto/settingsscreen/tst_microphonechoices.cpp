@@ -63,10 +63,9 @@ private Q_SLOTS:
         }
         QCOMPARE(shownLabels, labels);
         QCOMPARE(shownValues, values);
-        QCOMPARE(MicrophoneChoices::note(devices),
-                 noted ? std::optional<QString>(QStringLiteral(
-                             "No microphone found on this computer: connect one to let the prompter follow your voice."))
-                       : std::nullopt);
+        const QString none = QStringLiteral("No microphone found on this computer: connect one to let the prompter "
+                                            "follow your voice.");
+        QCOMPARE(MicrophoneChoices::note(devices), noted ? std::optional<QString>(none) : std::nullopt);
     }
 };
 
