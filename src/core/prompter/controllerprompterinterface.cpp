@@ -5,15 +5,19 @@
 #include "command/clientrequestchangescriptcommand.h"
 #include "command/clientrequestsetupcommand.h"
 #include "command/enumnames.h"
+#include "command/panelinputcommand.h"
 #include "command/servereventcommand.h"
 #include "command/serverresponsechangescriptcommand.h"
 #include "command/serverresponsedimensioncommand.h"
 #include "document/universaldocument.h"
+#include "i18n/apptranslations.h"
+#include "prompter/hostprompterinterface.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
 #include "voice/voicefollowswitch.h"
 
 #include <QCoro/QCoroTimer>
+#include <QLocale>
 #include <QPointer>
 
 #include <chrono>
@@ -31,6 +35,27 @@ bool changesScript(std::optional<PrompterActions> action)
 {
     return action == PrompterActions::previousScript || action == PrompterActions::nextScript
         || action == PrompterActions::toScriptWithParameter;
+}
+
+// What this device's user reads when the host refuses; the limits are the host's documented ones.
+QString refusalMessage(PrompterRefusals reason)
+{
+    const QLocale locale(AppTranslations::currentLocaleName());
+    switch (reason) {
+    case PrompterRefusals::tooManyLines:
+        return AppTranslations::tr(QStringLiteral("prompterRefusedTooManyLines"),
+                                   {locale.toString(HostPrompterInterface::maxScriptLines)});
+    case PrompterRefusals::unbrokenRun:
+        return AppTranslations::tr(QStringLiteral("prompterRefusedUnbrokenRun"),
+                                   {locale.toString(HostPrompterInterface::maxUnbrokenRun)});
+    case PrompterRefusals::tooLarge:
+        return AppTranslations::tr(QStringLiteral("prompterRefusedTooLarge"));
+    case PrompterRefusals::unreadable:
+        return AppTranslations::tr(QStringLiteral("prompterRefusedUnreadable"));
+    case PrompterRefusals::unknown:
+        break;
+    }
+    return AppTranslations::tr(QStringLiteral("prompterRefused"));
 }
 
 } // namespace
@@ -198,6 +223,9 @@ QCoro::Task<> ControllerPrompterInterface::_onCommand(QString data)
             if (_followVoice)
                 _followVoice->setPeerState(event == ServerEvents::followVoiceOn);
             break;
+        case ServerEvents::prompterRefused:
+            _onRefused(command.as<ServerEventCommand>()->reason());
+            break;
         case ServerEvents::unknown:
             break;
         }
@@ -205,6 +233,15 @@ QCoro::Task<> ControllerPrompterInterface::_onCommand(QString data)
     default:
         throw std::runtime_error("Unexpected type: " + std::string(enumName(command.type())));
     }
+}
+
+void ControllerPrompterInterface::_onRefused(PrompterRefusals reason)
+{
+    // Back to the editor with the reason. Closed as the link closes it: the host refused and
+    // keeps what it shows, so no close goes to it.
+    _controller.errorMessage = refusalMessage(reason);
+    static const QList<PrompterActions> closeHere{PrompterActions::close};
+    _controller.processInput(PanelInputCommand(PrompterActions::close), closeHere);
 }
 
 void ControllerPrompterInterface::_onTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos)

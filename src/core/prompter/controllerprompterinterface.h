@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command/prompterrefusals.h"
 #include "prompter/prompterinterface.h"
 
 #include <QCoro/QCoroTask>
@@ -41,6 +42,8 @@ private:
     QCoro::Task<> _onCommand(QString data);
     QCoro::Task<> _requestChangeScript(int index);
     void _onTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos);
+    // The host refused the set-up or the script asked for: stop waiting, close with its reason.
+    void _onRefused(PrompterRefusals reason);
 
     PrompterController &_controller;
     RemoteManagerService &_remoteManager;

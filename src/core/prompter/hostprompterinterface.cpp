@@ -42,13 +42,8 @@ HostPrompterInterface::~HostPrompterInterface()
 QCoro::Task<> HostPrompterInterface::setupPrompter(ClientRequestSetupCommand request,
                                                    RemoteManagerService &remoteManager)
 {
-    try {
-        readSetupDocument(request);
-    } catch (const std::exception &error) {
-        remoteManager.logger().e(QStringLiteral("HostPrompterInterface setupPrompter: refused: ")
-                                 + QString::fromUtf8(error.what()));
+    if (!acceptSetupDocument(request, remoteManager))
         co_return;
-    }
     if (remoteManager.closePrompterIfOpened())
         co_await QCoro::sleepFor(PrompterController::setupDelay);
     PrompterController::navigate(request.editorCursorOffset(), request.fullScreenMode(), true,
@@ -65,17 +60,39 @@ std::unique_ptr<UniversalDocument> HostPrompterInterface::readSetupDocument(cons
     for (int i = 0; i < document->scriptCount(); ++i) {
         const QTextDocument &text = *document->script(i).document();
         if (text.blockCount() > maxScriptLines)
-            throw std::runtime_error("Unsupported document: a script of more than "
-                                     + std::to_string(maxScriptLines) + " lines");
+            throw Refused(PrompterRefusals::tooManyLines, "Unsupported document: a script of more than "
+                                                              + std::to_string(maxScriptLines) + " lines");
         int run = 0;
         for (const QChar character : text.toPlainText()) {
             run = character.isSpace() ? 0 : run + 1;
             if (run > maxUnbrokenRun)
-                throw std::runtime_error("Unsupported document: more than " + std::to_string(maxUnbrokenRun)
-                                         + " characters without a space");
+                throw Refused(PrompterRefusals::unbrokenRun, "Unsupported document: more than "
+                                                                 + std::to_string(maxUnbrokenRun)
+                                                                 + " characters without a space");
         }
     }
     return document;
+}
+
+std::unique_ptr<UniversalDocument> HostPrompterInterface::acceptSetupDocument(const ClientRequestSetupCommand &request,
+                                                                              RemoteManagerService &remoteManager)
+{
+    try {
+        return readSetupDocument(request);
+    } catch (const std::exception &error) {
+        _refuse(remoteManager, QStringLiteral("setupPrompter"), error);
+        return nullptr;
+    }
+}
+
+void HostPrompterInterface::_refuse(RemoteManagerService &remoteManager, const QString &request,
+                                    const std::exception &error)
+{
+    remoteManager.logger().e(QStringLiteral("HostPrompterInterface ") + request + QStringLiteral(": refused: ")
+                             + QString::fromUtf8(error.what()));
+    const auto *refused = dynamic_cast<const Refused *>(&error);
+    remoteManager.serverSendCommand(
+        dumpJsonQ(ServerEventCommand(refused ? refused->reason : PrompterRefusals::unreadable).toJson()));
 }
 
 std::optional<PrompterActions> HostPrompterInterface::processInput(const BaseCommand &command)
@@ -143,13 +160,28 @@ QCoro::Task<> HostPrompterInterface::remoteSetup()
 
 void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand &request)
 {
-    if (_controller.configureState != ConfigureStates::loading) {
+    const ConfigureStates before = _controller.configureState;
+    if (before != ConfigureStates::loading) {
         _controller.configureState = ConfigureStates::loading;
         _controller.updateMarkDirty();
     }
-    const Json result = setupScript(request.scriptIndex(), std::nullopt);
-    if (_controllerRegistered())
-        _send(ServerResponseChangeScriptCommand(request.scriptIndex(), result));
+    Json result;
+    try {
+        result = setupScript(request.scriptIndex(), std::nullopt);
+    } catch (const std::exception &error) {
+        // The layout fails before it changes anything: the script shown goes on.
+        if (before != ConfigureStates::loading) {
+            _controller.configureState = before;
+            _controller.updateMarkDirty();
+        }
+        _refuse(_remoteManager, QStringLiteral("changeScript"), error);
+        return;
+    }
+    if (_controllerRegistered()
+        && !_remoteManager.serverSendCommand(
+            dumpJsonQ(ServerResponseChangeScriptCommand(request.scriptIndex(), result).toJson())))
+        _refuse(_remoteManager, QStringLiteral("changeScript"),
+                Refused(PrompterRefusals::tooLarge, "Unsupported script: its layout is too large to send"));
 }
 
 bool HostPrompterInterface::_controllerRegistered() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command/prompterrefusals.h"
 #include "prompter/prompterinterface.h"
 #include "remote/remotetickvalues.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace kestrova {
 
@@ -26,9 +28,21 @@ public:
     HostPrompterInterface(PrompterController &controller, RemoteManagerService &remoteManager);
     ~HostPrompterInterface() override;
 
+    // A document or script the host will not show, and why.
+    class Refused : public std::runtime_error
+    {
+    public:
+        Refused(PrompterRefusals reason, const std::string &what)
+            : std::runtime_error(what),
+              reason(reason)
+        {
+        }
+        const PrompterRefusals reason;
+    };
+
     // A controller asked for a prompter: an open one is closed first, and the new one opens
     // in the host role with the received document. A request whose document the prompter could
-    // not show is refused (and logged) before anything closes.
+    // not show is refused (see acceptSetupDocument) before anything closes.
     static QCoro::Task<> setupPrompter(ClientRequestSetupCommand request, RemoteManagerService &remoteManager);
     // What a controller's document may hold: the layout's time and memory grow with the lines and,
     // for a run of text without a break, with its length. Well above any script read aloud.
@@ -36,8 +50,12 @@ public:
     static constexpr int maxUnbrokenRun = 10000;
 
     // The request's document as the prompter would read it; throws std::runtime_error naming what
-    // makes it unusable, a document beyond the limits above included.
+    // makes it unusable, Refused for a document beyond the limits above.
     static std::unique_ptr<UniversalDocument> readSetupDocument(const ClientRequestSetupCommand &request);
+    // The request's document, or null when it is refused: then the refusal is logged and the
+    // controller told why, so it stops waiting.
+    static std::unique_ptr<UniversalDocument> acceptSetupDocument(const ClientRequestSetupCommand &request,
+                                                                  RemoteManagerService &remoteManager);
 
     std::optional<PrompterActions> processInput(const BaseCommand &command) override;
     void toScript(int index) override;
@@ -48,10 +66,13 @@ public:
     void onScreenResized() override;
     QCoro::Task<> remoteSetup() override;
 
-    // The controller asked for a script: lay it out and answer with the set-up result.
+    // The controller asked for a script: lay it out and answer with the set-up result. A script
+    // that cannot be laid out, or whose result is too large to send, is refused instead.
     void changeScript(const ClientRequestChangeScriptCommand &request);
 
 private:
+    // Logs the refusal and tells the controller, when one is registered.
+    static void _refuse(RemoteManagerService &remoteManager, const QString &request, const std::exception &error);
     bool _controllerRegistered() const;
     void _send(const BaseCommand &command);
     void _onCommand(const QString &data);

@@ -169,20 +169,21 @@ std::optional<QString> RemoteManagerService::_tooLarge(const QString &text) cons
     return AppTranslations::tr(QStringLiteral("documentTooLargeToSendMessage"));
 }
 
-void RemoteManagerService::_sendOnConnections(const QString &text)
+bool RemoteManagerService::_sendOnConnections(const QString &text)
 {
     if (const std::optional<QString> tooLarge = _tooLarge(text)) {
         MiscHelper::showSnackbar(*tooLarge, MiscHelperSnackbarTypes::error);
-        return;
+        return false;
     }
     const QList<RemoteConnection *> connections = _serverConnections;
     for (RemoteConnection *connection : connections)
         connection->send(text);
+    return true;
 }
 
-void RemoteManagerService::serverSendCommand(const QString &data)
+bool RemoteManagerService::serverSendCommand(const QString &data)
 {
-    _sendOnConnections(RemoteMessage(RemoteActions::prompterCommand,
+    return _sendOnConnections(RemoteMessage(RemoteActions::prompterCommand,
                                      Json{{"command", toStd(RemoteActions::prompterCommand)}, {"data", toStd(data)}})
                            .toJson());
 }

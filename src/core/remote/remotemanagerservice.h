@@ -92,7 +92,8 @@ public:
     // (host ID, none) or ("", the failure).
     QCoro::Task<std::pair<QString, RemoteError>> activateServer(QString address);
     RemoteError deactivateServer();
-    void serverSendCommand(const QString &data);
+    // False when the command is too large for the peers and was not sent.
+    bool serverSendCommand(const QString &data);
     void serverSendTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos);
     void serverSaveRemoteRemoteDocumentRequest(const Json &payload);
     void serverRemovePrompterCommandListener();
@@ -155,7 +156,7 @@ private:
     // The notice's text when `text` is above the peer's message limit, none when it fits.
     std::optional<QString> _tooLarge(const QString &text) const;
     // Every registered connection; a message too large is not sent and this device's user is told.
-    void _sendOnConnections(const QString &text);
+    bool _sendOnConnections(const QString &text);
     void _onServerAfterConnect(RemoteConnection &connection);
     void _onServerIncomingMessage(RemoteConnection &connection, const QString &text);
     void _onClientIncomingMessage(RemoteClient &client, const QString &text);

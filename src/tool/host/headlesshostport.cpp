@@ -6,7 +6,6 @@
 #include "command/clientrequestsetupcommand.h"
 #include "command/enumnames.h"
 #include "document/universaldocument.h"
-#include "logging/applogger.h"
 #include "prompter/hostprompterinterface.h"
 #include "prompter/promptercontroller.h"
 #include "remote/remotemanagerservice.h"
@@ -30,15 +29,10 @@ HeadlessHostPort::~HeadlessHostPort()
 
 void HeadlessHostPort::setupPrompter(const ClientRequestSetupCommand &command)
 {
-    std::unique_ptr<UniversalDocument> document;
-    try {
-        document = HostPrompterInterface::readSetupDocument(command);
-    } catch (const std::exception &error) {
-        // Refused before anything closes: the running prompter stays.
-        _remoteManager.logger().e(QStringLiteral("HeadlessHostPort setupPrompter: refused: ")
-                                  + QString::fromUtf8(error.what()));
+    std::unique_ptr<UniversalDocument> document = HostPrompterInterface::acceptSetupDocument(command, _remoteManager);
+    // Refused before anything closes: the running prompter stays.
+    if (!document)
         return;
-    }
     AsyncHelper::detach(
         _reopen(std::move(document), command.editorCursorOffset(), command.fullScreenMode(), PrompterModes::host));
 }

@@ -69,6 +69,8 @@ private Q_SLOTS:
         QTest::newRow("client event") << R"({"type":"clientEvent","clientEvent":"prompterReady"})" << CommandTypes::clientEvent;
         QTest::newRow("server event") << R"({"type":"serverEvent","serverEvent":"prompterManuallyClosed"})"
                                       << CommandTypes::serverEvent;
+        QTest::newRow("refusal") << R"({"type":"serverEvent","serverEvent":"prompterRefused","reason":"tooManyLines"})"
+                                 << CommandTypes::serverEvent;
     }
     void jsonRoundTrip()
     {
@@ -133,6 +135,12 @@ private Q_SLOTS:
                                               << R"({"type":"serverEvent","serverEvent":"unknown"})";
         QTest::newRow("server event in mixed case") << R"({"type":"serverEvent","serverEvent":"PrompterScreenResized"})"
                                                     << R"({"type":"serverEvent","serverEvent":"prompterScreenResized"})";
+        QTest::newRow("unknown reason") << R"({"type":"serverEvent","serverEvent":"prompterRefused","reason":"x"})"
+                                        << R"({"type":"serverEvent","serverEvent":"prompterRefused","reason":"unknown"})";
+        QTest::newRow("no reason") << R"({"type":"serverEvent","serverEvent":"prompterRefused"})"
+                                   << R"({"type":"serverEvent","serverEvent":"prompterRefused","reason":"unknown"})";
+        QTest::newRow("newer event's reason") << R"({"type":"serverEvent","serverEvent":"x","reason":"tooLarge"})"
+                                              << R"({"type":"serverEvent","serverEvent":"unknown"})";
         QTest::newRow("type in capitals") << R"({"type":"CLIENTEVENT","clientEvent":"prompterReady"})"
                                           << R"({"type":"clientEvent","clientEvent":"prompterReady"})";
     }

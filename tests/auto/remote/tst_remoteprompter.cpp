@@ -67,12 +67,13 @@ public:
 
     void setupPrompter(const ClientRequestSetupCommand &command) override
     {
-        const QByteArray text = command.universalDocument().toUtf8();
+        // Refused as the host's window refuses, before anything closes.
+        std::unique_ptr<UniversalDocument> document = HostPrompterInterface::acceptSetupDocument(command, _link);
+        if (!document)
+            return;
         ++setups;
         device.reset();
-        device = std::make_unique<Device>(
-            std::make_unique<UniversalDocument>(UniversalDocument::fromJsonText(text.toStdString())),
-            PrompterModes::host, QSizeF(1920, 1080), _link);
+        device = std::make_unique<Device>(std::move(document), PrompterModes::host, QSizeF(1920, 1080), _link);
     }
 
     std::unique_ptr<Device> device;
@@ -299,6 +300,64 @@ private Q_SLOTS:
         const bool paused = host().state().isPaused;
         _controller->press(PrompterActions::togglePause);
         QTRY_COMPARE_WITH_TIMEOUT(host().state().isPaused, !paused, linkTimeout);
+    }
+
+    void aRefusedSetUpSendsTheControllerBackWithTheReason_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too many lines") << QString(HostPrompterInterface::maxScriptLines + 1, u'\n')
+                                        << "The host could not show this script: it has more than 100,000 lines.";
+        QTest::newRow("a word too long")
+            << QString(HostPrompterInterface::maxUnbrokenRun + 1, u'x') + u'\n'
+            << "The host could not show this script: it has more than 10,000 characters without a space.";
+    }
+    void aRefusedSetUpSendsTheControllerBackWithTheReason()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        startBoth();
+        // The host goes on with the prompter it shows; this controller's prompter leaves without a word.
+        const PrompterController *running = host().controller.get();
+        _controller.reset();
+        auto document = std::make_unique<UniversalDocument>(UniversalDocument::empty(Properties::settingsDefaults()));
+        document->addScript(dumpJsonQ(Json::array({Json{{"insert", toStd(script)}}})), QStringLiteral("Big"));
+        _controller = std::make_unique<Device>(std::move(document), PrompterModes::controller, QSizeF(800, 600),
+                                               *_controllerLink);
+        QTRY_COMPARE_WITH_TIMEOUT(_controller->closed->size(), 1, linkTimeout);
+        QCOMPARE(_controller->controller->errorMessage, std::optional<QString>(message));
+        QCOMPARE(_hostScreen->setups, 1);
+        QCOMPARE(host().controller.get(), running);
+        QVERIFY(host().started());
+        QCOMPARE(host().closed->size(), 0);
+        QCOMPARE(host().controller->lines.size(), running->lines.size());
+    }
+
+    void aScriptTooLargeToSendIsRefused()
+    {
+        startBoth();
+        // The host's answer no longer fits what it may send; its short refusal does.
+        RemoteLinkConfig config = _hostLink->config();
+        config.maxIncomingSize = 1024;
+        _hostLink->setConfig(config);
+        _controller->press(PrompterActions::nextScript);
+        QTRY_COMPARE_WITH_TIMEOUT(_controller->closed->size(), 1, linkTimeout);
+        QCOMPARE(_controller->controller->errorMessage,
+                 std::optional<QString>(
+                     QStringLiteral("The host could not show this script: its layout is too large to send.")));
+    }
+
+    void anEventItDoesNotKnowIsIgnored()
+    {
+        startBoth();
+        // What a newer host may send: read as an unknown event, the reason left unread.
+        _hostLink->serverSendCommand(
+            QStringLiteral(R"({"type":"serverEvent","serverEvent":"somethingNewer","reason":"tooManyLines"})"));
+        host().controller->didChangeMetrics(QSizeF(1280, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(_controller->controller->configureState, ConfigureStates::screenResized,
+                                  linkTimeout);
+        QCOMPARE(_controller->closed->size(), 0);
+        QCOMPARE(_controller->controller->errorMessage, std::nullopt);
     }
 
     void aResizeOnTheHostAsksTheControllerToRestart()
