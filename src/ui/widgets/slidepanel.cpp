@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -155,6 +156,14 @@ void SlidePanel::measureContent()
     const QSize hint = _card->sizeHint();
     const QMargins &m = _options.margin;
     _contentSize = isVertical() ? hint.width() + m.left() + m.right() : hint.height() + m.top() + m.bottom();
+    // A panel cut short by its stack scrolls: the scroll bar takes room beside the buttons, not theirs.
+    const QWidget *stack = parentWidget();
+    if (_options.scrollable && stack) {
+        const bool cut = isVertical() ? hint.height() + m.top() + m.bottom() > stack->height()
+                                      : hint.width() + m.left() + m.right() > stack->width();
+        if (cut)
+            _contentSize += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
 }
 
 QRect SlidePanel::cardRect() const
@@ -245,8 +254,10 @@ void SlidePanel::reposition()
 
 bool SlidePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        reposition();
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        measureContent();
+        _updateState();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

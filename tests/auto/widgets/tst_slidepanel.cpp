@@ -7,6 +7,8 @@
 #include "widgets/slidepanelbutton.h"
 #include "widgets/slidepanelgrabber.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 
@@ -161,6 +163,43 @@ private Q_SLOTS:
         stack.show();
         QVERIFY(panel->isGrabberHidden());
         QVERIFY(panel->grabber()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // A side panel taller than its stack scrolls, and its scroll bar takes no width from the
+    // buttons' labels, whether the stack is short from the start or becomes short later.
+    void scrollBarLeavesTheButtonsTheirWidth_data()
+    {
+        QTest::addColumn<bool>("shortFromTheStart");
+        QTest::newRow("short from the start") << true;
+        QTest::newRow("resized short") << false;
+    }
+    void scrollBarLeavesTheButtonsTheirWidth()
+    {
+        QFETCH(bool, shortFromTheStart);
+        QWidget stack;
+        stack.resize(800, shortFromTheStart ? 300 : 900);
+        SlidePanelOptions options;
+        options.anchor = Anchor::right;
+        options.scrollable = true;
+        QList<QWidget *> buttons;
+        for (const QString &label : {"Skip Up", "Skip Down", "Top Script", "Bottom Script", "Prev Bookmark",
+                                     "Next Bookmark", "Prev Script", "Next Script"})
+            buttons << new SlidePanelButton(label, MaterialIcon::add);
+        auto *panel = new SlidePanel(buttons, options, &stack);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        if (!shortFromTheStart)
+            stack.resize(800, 300);
+        QTRY_VERIFY(panel->height() <= 300);
+        const QWidget *viewport = panel->findChild<QScrollArea *>()->viewport();
+        QTRY_VERIFY(panel->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+        for (QWidget *button : std::as_const(buttons)) {
+            QVERIFY(button->width() >= button->sizeHint().width());
+            // Nothing of a button lies under the scroll bar, beyond the viewport's right edge.
+            const int right = button->mapTo(viewport, QPoint(button->width(), 0)).x();
+            QTRY_VERIFY2(right <= viewport->width(),
+                         qPrintable(QStringLiteral("%1 > %2").arg(right).arg(viewport->width())));
+        }
     }
 
     void sizeMeasuredOnce()
