@@ -375,7 +375,9 @@ Json PrompterLayout::_diag(double scaleWidth, double scaleHeight, double scrolla
     diag["_allLinesHeight"] = _allLinesHeight;
     diag["lines.length"] = _controller.lines.size();
     Json lineMaps = Json::array();
-    for (const PrompterLine &line : _controller.lines) {
+    const qsizetype described = std::min<qsizetype>(_controller.lines.size(), maxDiagLines);
+    for (qsizetype i = 0; i < described; ++i) {
+        const PrompterLine &line = _controller.lines.at(i);
         const QString text = line.line.text();
         Json subLines = Json::array();
         for (qsizetype k = 0; k < line.offsetRanges.size(); ++k) {

@@ -32,6 +32,9 @@ public:
     // The layout half of PrompterController::setupScript: everything but the inputs and
     // the scroll values. Throws before the first change, as that does.
     Json setupScript(int scriptIndex, const std::optional<Json> &setupScriptResult);
+    // The set-up result's diagnostics describe this many lines at most, the first ones: a map
+    // per line took a kilobyte of memory and 160 bytes of the host's answer, an empty line too.
+    static constexpr int maxDiagLines = 1000;
     // A host's device size, laid out in place of the local view's.
     void setHostDeviceSize(const QSizeF &size) { _hostDeviceSize = size; }
 

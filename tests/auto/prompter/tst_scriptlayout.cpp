@@ -4,6 +4,7 @@
 #include "app/globalcontroller.h"
 #include "document/universalscript.h"
 #include "i18n/apptranslations.h"
+#include "prompter/prompterlayout.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -624,6 +625,18 @@ private Q_SLOTS:
         QCOMPARE(prompter.controller->cueMarkerVerticalPercentage, 0.25);
         QCOMPARE(prompter.controller->progressIndicatorType, ProgressIndicatorTypes::remainingTime);
         QCOMPARE(prompter.controller->cueMarkerImage, GlobalController::supportedCueMarkerImages().last().iconData);
+    }
+
+    // Empty lines cost the diagnostics nothing past their first lines; the geometry keeps them all.
+    void diagnosticsDescribeTheFirstLinesOnly()
+    {
+        Prompter prompter({Json::array({textOp(QString(3 * PrompterLayout::maxDiagLines, u'\n'))})});
+        const Json result = prompter.start();
+        const qsizetype count = prompter.controller->lines.size();
+        QVERIFY(count > 3 * PrompterLayout::maxDiagLines);
+        QCOMPARE(result["diag"]["lines.length"], count);
+        QCOMPARE(result["diag"]["lines"].size(), size_t(PrompterLayout::maxDiagLines));
+        QCOMPARE(result["lineDimensions"].size(), size_t(count));
     }
 };
 
