@@ -142,6 +142,29 @@ QColor AppThemeColors::scrollBarHandle(const AppThemeData &theme)
     return foregroundFor(QColor(0x9E, 0x9E, 0x9E), scrollBarGroove(theme), iconContrast);
 }
 
+QList<std::pair<QString, QColor>> AppThemeColors::controlSurfaces(const AppThemeData &theme)
+{
+    const Card card = textCard(theme);
+    return {{QStringLiteral("window"), theme.palette.color(QPalette::Window)},
+            {QStringLiteral("dialog"), theme.palette.color(QPalette::Base)},
+            {QStringLiteral("screen card, top"), card.top},
+            {QStringLiteral("screen card, bottom"), card.bottom}};
+}
+
+AppThemeColors::Box AppThemeColors::checkBox(const AppThemeData &theme)
+{
+    const QColor fill = theme.palette.color(QPalette::Base);
+    Box box{QColor(0x75, 0x75, 0x75), fill, foregroundFor(theme.selectedControlFill, fill, iconContrast)};
+    if (theme.isDark())
+        box.border = QColor(0x9E, 0x9E, 0x9E);
+    // The fill stands out from light surfaces' darker cards; elsewhere the border has to.
+    for (const auto &[name, surface] : controlSurfaces(theme)) {
+        if (AppThemes::contrastRatio(box.fill, surface) < iconContrast)
+            box.border = foregroundFor(box.border, surface, iconContrast);
+    }
+    return box;
+}
+
 QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
 {
     const QPalette &palette = theme.palette;
@@ -151,7 +174,16 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
     const Card panel = slidePanel(theme);
     const Card indicator = indicatorCard(theme);
     const Card card = textCard(theme);
-    return {
+    const Box box = checkBox(theme);
+    QList<Pair> boxes;
+    for (const auto &[name, surface] : controlSurfaces(theme)) {
+        const bool fillStandsOut =
+            AppThemes::contrastRatio(box.fill, surface) > AppThemes::contrastRatio(box.border, surface);
+        boxes.append({QStringLiteral("check box on ") + name, fillStandsOut ? box.fill : box.border, surface,
+                      iconContrast});
+    }
+    boxes.append({QStringLiteral("ticked check box"), box.ticked, box.fill, iconContrast});
+    return boxes + QList<Pair>{
         {QStringLiteral("dialog text"), palette.color(QPalette::Text), base, textContrast},
         {QStringLiteral("dialog helper text"), palette.color(QPalette::PlaceholderText), base, textContrast},
         {QStringLiteral("window text"), palette.color(QPalette::WindowText), palette.color(QPalette::Window),

@@ -67,6 +67,18 @@ public:
     static QColor yesNoPlate();
     static QColor yesText();
     static QColor noText();
+    // A check box or radio button: its border and fill, and inside them the ticked box or dot.
+    // Wherever a box sits (window, dialog, screen card) its border or its fill stands out from
+    // it; the ticked colour stands out from the fill.
+    struct Box
+    {
+        QColor border;
+        QColor fill;
+        QColor ticked;
+    };
+    static Box checkBox(const AppThemeData &theme);
+    // What check boxes sit on: the window, a dialog and a screen card's top and bottom.
+    static QList<std::pair<QString, QColor>> controlSurfaces(const AppThemeData &theme);
     // Scroll bars: the handle on its groove.
     static QColor scrollBarHandle(const AppThemeData &theme);
     static QColor scrollBarGroove(const AppThemeData &theme);

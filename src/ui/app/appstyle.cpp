@@ -38,9 +38,30 @@ AppStyle::AppStyle()
 
 void AppStyle::setTheme(const AppThemeData &theme)
 {
-    _selectedControlFill = theme.selectedControlFill;
     _scrollHandle = AppThemeColors::scrollBarHandle(theme);
     _scrollGroove = AppThemeColors::scrollBarGroove(theme);
+    _box = AppThemeColors::checkBox(theme);
+}
+
+void AppStyle::drawEmptyIndicator(PrimitiveElement element, const QStyleOption *option, QPainter *painter) const
+{
+    // Fusion's border fades into dark screens: ours stands out from wherever the box sits.
+    const QRectF square = indicatorSquare(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(_box.border, 1.5));
+    painter->setBrush(_box.fill);
+    if (element == PE_IndicatorRadioButton)
+        painter->drawEllipse(square);
+    else
+        painter->drawRoundedRect(square, 2.0, 2.0);
+    if (option->state.testFlag(State_NoChange)) {
+        // Partly ticked: a dash.
+        painter->setPen(QPen(_box.border, std::max(1.5, square.width() * 0.14), Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(square.left() + square.width() * 0.25, square.center().y()),
+                          QPointF(square.right() - square.width() * 0.25, square.center().y()));
+    }
+    painter->restore();
 }
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
@@ -71,37 +92,34 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                              const QWidget *widget) const
 {
-    const bool selected = option->state.testFlag(State_On) && option->state.testFlag(State_Enabled);
-    if (!selected || (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)) {
+    const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
+    if (!indicator || !option->state.testFlag(State_Enabled)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
+    drawEmptyIndicator(element, option, painter);
+    if (!option->state.testFlag(State_On))
+        return;
+    // Ticked: filled inside in the ticked colour (a dot in a radio button).
     const QRectF square = indicatorSquare(option->rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(_box.ticked);
     if (element == PE_IndicatorCheckBox) {
-        // A filled box with a tick in the colour that reads on it.
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(_selectedControlFill);
-        painter->drawRoundedRect(square, 2.0, 2.0);
+        const QRectF inside = square.adjusted(2.5, 2.5, -2.5, -2.5);
+        painter->drawRoundedRect(inside, 1.0, 1.0);
         QPainterPath tick;
-        tick.moveTo(square.left() + square.width() * 0.22, square.top() + square.height() * 0.52);
-        tick.lineTo(square.left() + square.width() * 0.42, square.top() + square.height() * 0.72);
-        tick.lineTo(square.left() + square.width() * 0.78, square.top() + square.height() * 0.30);
-        QPen pen(markColor(_selectedControlFill), std::max(1.5, square.width() * 0.14));
+        tick.moveTo(inside.left() + inside.width() * 0.2, inside.top() + inside.height() * 0.52);
+        tick.lineTo(inside.left() + inside.width() * 0.42, inside.top() + inside.height() * 0.74);
+        tick.lineTo(inside.left() + inside.width() * 0.8, inside.top() + inside.height() * 0.28);
+        QPen pen(markColor(_box.ticked), std::max(1.5, inside.width() * 0.16));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(tick);
     } else {
-        // A ring with a dot, both in the fill colour.
-        const qreal ring = std::max(1.5, square.width() * 0.12);
-        painter->setPen(QPen(_selectedControlFill, ring));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(square.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(_selectedControlFill);
         const qreal inset = square.width() * 0.27;
         painter->drawEllipse(square.adjusted(inset, inset, -inset, -inset));
     }

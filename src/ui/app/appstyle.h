@@ -1,14 +1,16 @@
 #pragma once
 
+#include "theme/appthemecolors.h"
 #include "theme/appthemedata.h"
 
 #include <QProxyStyle>
 
 namespace kestrova {
 
-// The widget style of every theme: Fusion, with selected and enabled check boxes and radio
-// buttons filled in the theme's selected-control colour, and scroll bars drawn as a handle
-// that stands out from its groove in every theme (Fusion's light handle vanishes on light
+// The widget style of every theme: Fusion, with enabled check boxes and radio buttons that
+// stand out from every surface (ticked ones filled inside in the theme's selected-control colour),
+// and scroll bars drawn as a handle that stands out from its groove in every theme (Fusion's
+// light handle vanishes on light
 // screens).
 class AppStyle : public QProxyStyle
 {
@@ -22,9 +24,11 @@ public:
                             const QWidget *widget = nullptr) const override;
 
 private:
-    QColor _selectedControlFill;
+    void drawEmptyIndicator(PrimitiveElement element, const QStyleOption *option, QPainter *painter) const;
+
     QColor _scrollHandle;
     QColor _scrollGroove;
+    AppThemeColors::Box _box;
 };
 
 } // namespace kestrova
