@@ -85,6 +85,8 @@ private Q_SLOTS:
         QVERIFY(result["lines"].get<int>() > 0);
         const Json toggled = result["pauseToggled"];
         QCOMPARE(toggled[1], Json(!toggled[0].get<bool>()));
+        QCOMPARE(result["refusal"], Json("tooManyLines"));
+        QCOMPARE(result["pausedAfterRefusal"], toggled[0]);
         QCOMPARE(result["aliveAfterGarbage"], Json(true));
 
         ::kill(pid_t(host.processId()), SIGTERM);

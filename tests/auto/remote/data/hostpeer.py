@@ -80,6 +80,20 @@ async def exchange(host_id):
         after = await peer.tick_where(lambda tick: tick["isPaused"] != before["isPaused"])
         result["pauseToggled"] = [before["isPaused"], after["isPaused"]]
 
+        # A document beyond the host's limits is refused with its reason; the prompter shown goes on.
+        refused = json.loads(document)
+        refused["scripts"][0]["document"] = [{"insert": "\n" * 100001}]
+        await socket.send(prompter_command({"type": "clientRequestSetup", "universalDocument": compact(refused),
+                                            "editorCursorOffset": -1, "fullScreenMode": "no"}))
+        event = {}
+        while event.get("serverEvent") != "prompterRefused":
+            event = await peer.next_message("Action_PrompterCommand", "serverEvent")
+        result["refusal"] = event.get("reason")
+        peer.ticks = []
+        await socket.send(prompter_command(SPACE))
+        back = await peer.tick_where(lambda tick: tick["isPaused"] == before["isPaused"])
+        result["pausedAfterRefusal"] = back["isPaused"]
+
         for garbage in ["not json", "{\"action\":", "[" * 100000, compact({"action": "Action_Unknown"}),
                         prompter_command({"type": "noSuchType"}), b"\x00\xff binary"]:
             await socket.send(garbage)
