@@ -114,6 +114,8 @@ const AppTranslations::Table &AppTranslations::enUs()
         {u"remoteHostModeDeactivatedMessage", u"Host Mode is successfully deactivated"},
         {u"remoteControllerModeConnectedMessage", u"Controller Mode is successfully connected"},
         {u"remoteControllerModeDisconnectedMessage", u"Controller Mode is successfully disconnected"},
+        {u"remoteHostModeFailedMessage", u"Host Mode could not be switched: {}"},
+        {u"remoteControllerModeFailedMessage", u"Controller Mode could not be switched: {}"},
         {u"remoteHostModePanelTitle", u"Host Mode (Control This Device)"},
         {u"remoteHostModePanelActive", u"Active"},
         {u"remoteHostModePanelHostId", u"Host ID"},

@@ -116,6 +116,8 @@ const AppTranslations::Table &AppTranslations::idID()
         {u"remoteHostModeDeactivatedMessage", u"Mode Host berhasil dinonaktifkan"},
         {u"remoteControllerModeConnectedMessage", u"Mode Controller berhasil tersambung"},
         {u"remoteControllerModeDisconnectedMessage", u"Mode Controller berhasil diputuskan"},
+        {u"remoteHostModeFailedMessage", u"Mode Host tidak dapat diubah: {}"},
+        {u"remoteControllerModeFailedMessage", u"Mode Controller tidak dapat diubah: {}"},
         {u"remoteHostModePanelTitle", u"Mode Host (Kendalikan Perangkat Ini)"},
         {u"remoteHostModePanelActive", u"Aktif"},
         {u"remoteHostModePanelHostId", u"ID Host"},

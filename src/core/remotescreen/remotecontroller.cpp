@@ -15,12 +15,12 @@ void showInfo(const char *key)
     MiscHelper::showSnackbar(AppTranslations::tr(QString::fromLatin1(key)));
 }
 
-// The link's failures are shown in the form "Exception: <message>".
-void showFailure(const QString &message)
+// The link's failure, said as a sentence of the mode it concerns.
+void showFailure(const char *key, const QString &message)
 {
-    const QString text = QStringLiteral("Exception: ") + message;
-    GlobalController::appLogger().e(text);
-    MiscHelper::showSnackbar(text, MiscHelperSnackbarTypes::error);
+    GlobalController::appLogger().e(QString::fromLatin1(key) + QStringLiteral(": ") + message);
+    MiscHelper::showSnackbar(AppTranslations::tr(QString::fromLatin1(key), QStringList(message)),
+                             MiscHelperSnackbarTypes::error);
 }
 
 // Only the service, which lives for the run, is touched after a wait: the screen and its
@@ -63,13 +63,13 @@ QCoro::Task<RemoteError> switchClient(RemoteManagerService &service, GlobalContr
 }
 
 // Awaits one switch and shows what went wrong.
-QCoro::Task<> reportFailure(QCoro::Task<RemoteError> work)
+QCoro::Task<> reportFailure(const char *key, QCoro::Task<RemoteError> work)
 {
     try {
         if (const RemoteError error = co_await work)
-            showFailure(*error);
+            showFailure(key, *error);
     } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()));
+        showFailure(key, QString::fromUtf8(error.what()));
     }
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<> RemoteController::toggleServerActivation()
     if (service.serverBusy())
         co_return;
     service.setServerBusy(true);
-    co_await reportFailure(switchServer(service));
+    co_await reportFailure("remoteHostModeFailedMessage", switchServer(service));
     service.setServerBusy(false);
 }
 
@@ -108,7 +108,8 @@ QCoro::Task<> RemoteController::toggleClientConnection()
     if (service.clientBusy())
         co_return;
     service.setClientBusy(true);
-    co_await reportFailure(switchClient(service, globalController(), clientHostIdController().text()));
+    co_await reportFailure("remoteControllerModeFailedMessage",
+                           switchClient(service, globalController(), clientHostIdController().text()));
     service.setClientBusy(false);
 }
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(page->hostIdField()->text(), QString());
         page->clientButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!_service->clientBusy(), linkTimeout);
-        QVERIFY(errorShown(QStringLiteral("Exception: Enter Host ID first")));
+        QVERIFY(errorShown(QStringLiteral("Controller Mode could not be switched: Enter Host ID first")));
         QCOMPARE(page->clientButton()->label(), QStringLiteral("Connect"));
         QVERIFY(page->clientButton()->isEnabled());
         QVERIFY(page->hostIdField()->isEnabled());
@@ -177,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(page->clientButton()->label(), QStringLiteral("Connect"));
         QCOMPARE(_fixture->dialogs.snackbars.size(), 1);
         QCOMPARE(_fixture->dialogs.snackbars.first().type, MiscHelperSnackbarTypes::error);
-        QVERIFY(_fixture->dialogs.snackbars.first().message.startsWith(QStringLiteral("Exception: ")));
+        QVERIFY(_fixture->dialogs.snackbars.first().message.startsWith(
+            QStringLiteral("Controller Mode could not be switched: ")));
         QVERIFY(!_service->clientConnected());
         QCOMPARE(storedAppSettings().lastEnteredHostId, std::nullopt);
     }
@@ -290,7 +291,7 @@ private Q_SLOTS:
         RemotePage *page = openScreen(window);
         page->serverButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!_service->serverBusy(), linkTimeout);
-        QVERIFY(errorShown(QStringLiteral("Exception: WiFi IP Address is not available")));
+        QVERIFY(errorShown(QStringLiteral("Host Mode could not be switched: WiFi IP Address is not available")));
         QVERIFY(!_service->serverActivated());
         QCOMPARE(page->serverButton()->label(), QStringLiteral("Activate"));
         QVERIFY(page->serverButton()->isEnabled());
