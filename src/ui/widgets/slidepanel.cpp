@@ -151,9 +151,17 @@ void SlidePanel::_updateState()
     update();
 }
 
+QSize SlidePanel::contentHint() const
+{
+    // A scroll area's own hint stops at a few hundred pixels; the panel wants its content's.
+    if (const auto *scroll = _card->findChild<QScrollArea *>(); scroll && scroll->widget())
+        return scroll->widget()->sizeHint();
+    return _card->sizeHint();
+}
+
 void SlidePanel::measureContent()
 {
-    const QSize hint = _card->sizeHint();
+    const QSize hint = contentHint();
     const QMargins &m = _options.margin;
     _contentSize = isVertical() ? hint.width() + m.left() + m.right() : hint.height() + m.top() + m.bottom();
     // A panel cut short by its stack scrolls: the scroll bar takes room beside the buttons, not theirs.
@@ -190,7 +198,7 @@ QRect SlidePanel::cardRect() const
 void SlidePanel::reposition()
 {
     const QWidget *stack = parentWidget();
-    const QSize hint = _card->sizeHint();
+    const QSize hint = contentHint();
     const QMargins &m = _options.margin;
     const QSize grab = _grabber->size();
     const int offset = int(std::lround(_slideOffset));

@@ -72,6 +72,7 @@ private:
     void animateTo(double target);
     void _toggleGrabberVisibility(bool visible);
     void _updateState();
+    QSize contentHint() const;
     void measureContent();
     QRect cardRect() const;
     void reposition();

@@ -177,7 +177,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, shortFromTheStart);
         QWidget stack;
-        stack.resize(800, shortFromTheStart ? 300 : 900);
+        // Taller than a scroll area's own size hint, shorter than the eight buttons.
+        stack.resize(800, shortFromTheStart ? 450 : 900);
         SlidePanelOptions options;
         options.anchor = Anchor::right;
         options.scrollable = true;
@@ -189,8 +190,8 @@ private Q_SLOTS:
         stack.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stack));
         if (!shortFromTheStart)
-            stack.resize(800, 300);
-        QTRY_VERIFY(panel->height() <= 300);
+            stack.resize(800, 450);
+        QTRY_VERIFY(panel->height() <= 450);
         const QWidget *viewport = panel->findChild<QScrollArea *>()->viewport();
         QTRY_VERIFY(panel->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
         for (QWidget *button : std::as_const(buttons)) {
