@@ -3,6 +3,7 @@
 
 #include "app/approutes.h"
 #include "app/navigationport.h"
+#include "command/clientrequestchangescriptcommand.h"
 #include "command/clientrequestsetupcommand.h"
 #include "command/panelinputcommand.h"
 #include "document/universaldocument.h"
@@ -333,18 +334,37 @@ private Q_SLOTS:
         QCOMPARE(host().controller->lines.size(), running->lines.size());
     }
 
-    void aScriptTooLargeToSendIsRefused()
+    void aRefusedChangeOfScriptSendsTheControllerBack_data()
     {
-        startBoth();
+        QTest::addColumn<int>("scriptIndex");
+        QTest::addColumn<quint64>("hostSendLimit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("hostGoesOn");
         // The host's answer no longer fits what it may send; its short refusal does.
+        QTest::newRow("too large to send") << 1 << quint64(1024)
+                                           << "The host could not show this script: its layout is too large to send."
+                                           << false;
+        QTest::newRow("not in the document") << 7 << quint64(RemoteLinkConfig().maxIncomingSize)
+                                             << "The host could not show this script: the document could not be read."
+                                             << true;
+    }
+    void aRefusedChangeOfScriptSendsTheControllerBack()
+    {
+        QFETCH(int, scriptIndex);
+        QFETCH(quint64, hostSendLimit);
+        QFETCH(QString, message);
+        QFETCH(bool, hostGoesOn);
+        startBoth();
         RemoteLinkConfig config = _hostLink->config();
-        config.maxIncomingSize = 1024;
+        config.maxIncomingSize = hostSendLimit;
         _hostLink->setConfig(config);
-        _controller->press(PrompterActions::nextScript);
+        QCOMPARE(_controllerLink->clientSendCommand(dumpJsonQ(ClientRequestChangeScriptCommand(scriptIndex).toJson())),
+                 std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(_controller->closed->size(), 1, linkTimeout);
-        QCOMPARE(_controller->controller->errorMessage,
-                 std::optional<QString>(
-                     QStringLiteral("The host could not show this script: its layout is too large to send.")));
+        QCOMPARE(_controller->controller->errorMessage, std::optional<QString>(message));
+        QCOMPARE(host().closed->size(), 0);
+        // A script that could not be laid out leaves the one shown running.
+        QCOMPARE(host().started(), hostGoesOn);
     }
 
     void anEventItDoesNotKnowIsIgnored()
