@@ -142,6 +142,24 @@ QColor AppThemeColors::scrollBarHandle(const AppThemeData &theme)
     return foregroundFor(QColor(0x9E, 0x9E, 0x9E), scrollBarGroove(theme), iconContrast);
 }
 
+QColor AppThemeColors::drawerBackground(const AppThemeData &theme)
+{
+    return theme.isDark() ? QColor(0x25, 0x25, 0x25) : theme.primary;
+}
+
+QColor AppThemeColors::drawerEntry(const AppThemeData &theme, bool current)
+{
+    // The current route stands out by its colour; the others are dimmed only as far as they still read.
+    const QColor background = drawerBackground(theme);
+    if (current) {
+        const QColor marked = theme.isDark() ? theme.primary : QColor(Qt::white);
+        return foregroundFor(marked, over(QColor(255, 255, 255, 26), background), textContrast);
+    }
+    QColor dimmed = AppThemes::getPrimaryTextColor(theme);
+    dimmed.setAlphaF(0.6);
+    return foregroundFor(over(dimmed, background), background, textContrast);
+}
+
 QList<std::pair<QString, QColor>> AppThemeColors::controlSurfaces(const AppThemeData &theme)
 {
     const Card card = textCard(theme);
@@ -204,6 +222,9 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         {QStringLiteral("remote Yes"), yesText(), yesNoPlate(), textContrast},
         {QStringLiteral("remote No"), noText(), yesNoPlate(), textContrast},
         {QStringLiteral("scroll bar handle"), scrollBarHandle(theme), scrollBarGroove(theme), iconContrast},
+        {QStringLiteral("drawer entry"), drawerEntry(theme, false), drawerBackground(theme), textContrast},
+        {QStringLiteral("drawer current entry"), drawerEntry(theme, true),
+         over(QColor(255, 255, 255, 26), drawerBackground(theme)), textContrast},
     };
 }
 

@@ -79,6 +79,9 @@ public:
     static Box checkBox(const AppThemeData &theme);
     // What check boxes sit on: the window, a dialog and a screen card's top and bottom.
     static QList<std::pair<QString, QColor>> controlSurfaces(const AppThemeData &theme);
+    // The navigation drawer and its entries: the current route's and the others'.
+    static QColor drawerBackground(const AppThemeData &theme);
+    static QColor drawerEntry(const AppThemeData &theme, bool current);
     // Scroll bars: the handle on its groove.
     static QColor scrollBarHandle(const AppThemeData &theme);
     static QColor scrollBarGroove(const AppThemeData &theme);

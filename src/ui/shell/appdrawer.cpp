@@ -9,7 +9,7 @@
 #include "misc/mischelper.h"
 #include "profile/platformhelper.h"
 #include "shell/windowgrip.h"
-#include "theme/appthemes.h"
+#include "theme/appthemecolors.h"
 #include "widgets/transparentscrollarea.h"
 
 #include <QPainter>
@@ -107,11 +107,7 @@ void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QS
                          void (AppDrawer::*requested)())
 {
     const bool marked = !route.isEmpty() && _controller.currentRoute == route;
-    QColor color = AppThemes::getPrimaryTextColor(_theme);
-    if (marked)
-        color = _theme.isDark() ? _theme.primary : QColor(Qt::white);
-    else
-        color.setAlphaF(0.6);
+    const QColor color = AppThemeColors::drawerEntry(_theme, marked);
     auto *entry = new QPushButton(MaterialIcon::icon(icon, 24, color), QStringLiteral("  ") + text);
     entry->setIconSize(QSize(24, 24));
     entry->setCursor(Qt::PointingHandCursor);
@@ -200,7 +196,7 @@ void AppDrawer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!_backdrop.isNull())
         painter.drawImage(rect(), _backdrop);
-    QColor background = _theme.isDark() ? QColor(0xFF252525) : _theme.primary;
+    QColor background = AppThemeColors::drawerBackground(_theme);
     if (_narrow)
         background.setAlphaF(0.6);
     painter.fillRect(rect(), background);
