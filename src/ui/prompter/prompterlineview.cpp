@@ -130,18 +130,25 @@ QRegion PrompterLineView::drawLines(QPainter &painter, const QRectF &visible, bo
     });
     QRegion covered;
     for (auto it = first; it != lines.cend() && it->yPos < bottom; ++it) {
-        const QImage &picture = _cache->image(it - lines.cbegin());
-        const QPointF at(_lineColumn.left(), _lineColumn.top() + it->yPos - _offset);
-        if (wholePixels) {
-            const QRect target(toWidget.map(at).toPoint(), picture.size());
-            painter.drawImage(target.topLeft(), picture);
-            covered += target & clip;
-        } else {
-            painter.drawImage(at, picture);
+        const qsizetype index = it - lines.cbegin();
+        const auto [firstBand, lastBand] = _cache->bandsWithin(index, top, bottom);
+        // Any bands the worker has not brought yet come from one layout of the paragraph.
+        _cache->drawBands(index, firstBand, lastBand);
+        for (int band = firstBand; band <= lastBand; ++band) {
+            const QImage &picture = _cache->image(index, band);
+            const QPointF at(_lineColumn.left(),
+                             _lineColumn.top() + it->yPos - _offset + band * _cache->bandHeight());
+            if (wholePixels) {
+                const QRect target(toWidget.map(at).toPoint(), picture.size());
+                painter.drawImage(target.topLeft(), picture);
+                covered += target & clip;
+            } else {
+                painter.drawImage(at, picture);
+            }
         }
     }
     painter.restore();
-    // Pictures from a screen above to two below stay, drawn ahead by the worker, for the frames to come.
+    // Bands from a screen above to two below stay, drawn ahead by the worker, for the frames to come.
     _cache->keepOnly(_offset - _viewSize.height(), _offset + 2 * _viewSize.height());
     return covered;
 }
