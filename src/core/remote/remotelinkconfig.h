@@ -41,8 +41,8 @@ struct RemoteLinkConfig
     std::uint64_t maxIncomingSize = 64ull * 1024 * 1024;
     // Host: the same for a connection that is not the controlling one; client info fits easily.
     std::uint64_t maxUncontrolledIncomingSize = 64 * 1024;
-    // Host: a connection whose unsent bytes pass this does not read what it asked for and is dropped.
-    // A single answer may be larger; the next one finds it unread.
+    // Host: a connection whose unsent bytes pass this, beyond the largest message still on its way,
+    // does not read what it asked for and is dropped.
     qint64 maxUnsentBytes = 4 * 1024 * 1024;
     // Host: connections waiting to identify themselves, and sockets of any kind, at most; well
     // under a desktop's 1,024 open files.

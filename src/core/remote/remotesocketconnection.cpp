@@ -6,6 +6,8 @@
 
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace kestrova {
 
 RemoteSocketConnection::RemoteSocketConnection(RemoteManagerService &service, QString connectionId,
@@ -48,8 +50,11 @@ RemoteSocketConnection::~RemoteSocketConnection()
 
 void RemoteSocketConnection::send(const QString &text)
 {
-    if (_socket && !_closed && !dropped && !_dropWhenUnread())
-        _socket->sendTextMessage(text);
+    if (!_socket || _closed || dropped || _dropWhenUnread())
+        return;
+    // At most three UTF-8 bytes per UTF-16 unit: an upper bound without encoding the text twice.
+    _largestUnsentMessage = std::max(_largestUnsentMessage, qint64(text.size()) * 3);
+    _socket->sendTextMessage(text);
 }
 
 void RemoteSocketConnection::setControlling(bool controlling)
@@ -64,7 +69,10 @@ void RemoteSocketConnection::setControlling(bool controlling)
 
 bool RemoteSocketConnection::_dropWhenUnread()
 {
-    if (_socket->bytesToWrite() <= remoteManagerService.config().maxUnsentBytes)
+    const qint64 unsent = _socket->bytesToWrite();
+    if (unsent == 0)
+        _largestUnsentMessage = 0;
+    if (unsent <= remoteManagerService.config().maxUnsentBytes + _largestUnsentMessage)
         return false;
     drop(QStringLiteral("answers left unread"));
     return true;

@@ -40,6 +40,9 @@ private:
     QElapsedTimer _sincePing;
     // Since the peer last sent anything, a pong included.
     QElapsedTimer _lastHeard;
+    // The largest message queued since the peer last read everything: one answer, however large,
+    // may take its time over a slow network; only what piles up beyond it counts against the bound.
+    qint64 _largestUnsentMessage = 0;
     bool _closed = false;
 };
 

@@ -197,6 +197,27 @@ private Q_SLOTS:
         QVERIFY(_fixture->log.text().contains(QStringLiteral("reason: answers left unread")));
     }
 
+    // One answer larger than the bound, read slowly, is no sign of a greedy peer.
+    void slowReaderGetsAnAnswerLargerThanTheBound()
+    {
+        auto editor = std::make_unique<FakeEditorPort>();
+        editor->document = {QString(4 * 1024 * 1024, u'd'), 0};
+        _host->setEditorPort(std::move(editor));
+        activate([](RemoteLinkConfig &config) { config.maxUnsentBytes = 256 * 1024; });
+        RawPeer peer;
+        peer.socket.setReadBufferSize(16 * 1024);
+        QVERIFY(peer.open(port()).startsWith("HTTP/1.1 101"));
+        peer.sendText(clientInfo(QStringLiteral("slow-peer")));
+        QTRY_VERIFY_WITH_TIMEOUT(_host->controllingConnection(), linkTimeout);
+        peer.sendText("{\"action\":\"Action_DocumentRequest\",\"payload\":{}}");
+        QTest::qWait(1000);
+        QCOMPARE(_host->serverConnections().size(), 1);
+        peer.socket.setReadBufferSize(0);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.readAvailable().size() > 4 * 1024 * 1024, linkTimeout);
+        QVERIFY(_host->controllingConnection());
+        QVERIFY(!_fixture->log.text().contains(QStringLiteral("answers left unread")));
+    }
+
     // Before a connection controls the host its frames are small; a newcomer always gets in.
     void uncontrolledConnectionsAreBounded()
     {
