@@ -146,6 +146,8 @@ const AppTranslations::Table &AppTranslations::enUs()
         {u"prompterRestartPrompter", u"Restart Prompter"},
         {u"prompterWarningScreenResized", u"The Prompter display screen has been resized."},
         {u"prompterErrorBrokenConnection", u"Connection has been disconnected due to network error"},
+        {u"prompterErrorHostEnded", u"The host ended the session"},
+        {u"prompterErrorSetupFailed", u"The prompter could not start: {}"},
         {u"prompterRefused", u"The host could not show this script."},
         {u"prompterRefusedTooManyLines", u"The host could not show this script: it has more than {} lines."},
         {u"prompterRefusedUnbrokenRun",

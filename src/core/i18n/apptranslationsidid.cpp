@@ -148,6 +148,8 @@ const AppTranslations::Table &AppTranslations::idID()
         {u"prompterRestartPrompter", u"Mulai Ulang Prompter"},
         {u"prompterWarningScreenResized", u"Ukuran layar tampilan Prompter telah berubah."},
         {u"prompterErrorBrokenConnection", u"Koneksi terputus karena gangguan jaringan"},
+        {u"prompterErrorHostEnded", u"Host mengakhiri sesi"},
+        {u"prompterErrorSetupFailed", u"Prompter tidak dapat dimulai: {}"},
         {u"prompterRefused", u"Host tidak dapat menampilkan skrip ini."},
         {u"prompterRefusedTooManyLines", u"Host tidak dapat menampilkan skrip ini: skrip berisi lebih dari {} baris."},
         {u"prompterRefusedUnbrokenRun",

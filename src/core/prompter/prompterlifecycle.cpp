@@ -4,6 +4,7 @@
 #include "app/controllerregistry.h"
 #include "app/windowmanagerport.h"
 #include "command/mediainputcommand.h"
+#include "i18n/apptranslations.h"
 #include "input/mediaeventservice.h"
 #include "logging/applogger.h"
 #include "misc/mischelper.h"
@@ -83,8 +84,8 @@ void PrompterLifecycle::_releaseWakeLock()
 
 QCoro::Task<> PrompterLifecycle::onReady()
 {
+    const QPointer<PrompterController> self(&_controller);
     try {
-        const QPointer<PrompterController> self(&_controller);
         if (FrameTicker *ticker = _controller.ticker())
             ticker->start();
         co_await configure();
@@ -94,6 +95,12 @@ QCoro::Task<> PrompterLifecycle::onReady()
         const PrompterContext &context = PrompterController::context();
         if (context.logUnhandledAsyncError)
             context.logUnhandledAsyncError(QString::fromUtf8(error.what()));
+        // Never left loading: the prompter closes and says why.
+        if (self && !_controller.closing) {
+            _controller.errorMessage = AppTranslations::tr(QStringLiteral("prompterErrorSetupFailed"),
+                                                           {QString::fromUtf8(error.what())});
+            Q_EMIT _controller.closeRequested();
+        }
     }
 }
 

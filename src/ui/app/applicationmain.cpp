@@ -21,6 +21,7 @@
 #include "i18n/languagewatcher.h"
 #include "misc/mischelper.h"
 #include "prompter/promptercontroller.h"
+#include "properties/properties.h"
 #include "shell/appwindowborder.h"
 #include "shell/shellhooks.h"
 #include "theme/appthemedata.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace kestrova {
@@ -87,6 +89,23 @@ std::optional<QString> readPromptDocument(const QString &path)
     }
 }
 
+// The document's levels hang under the application settings, as when the editor opens it: the
+// stored copy of the levels above may leave a property unset (an older or hand-made file).
+// It was read once already; should it fail here, the prompter reports the reason.
+QString underSettings(const QString &document, std::shared_ptr<Properties> settings)
+{
+    const QByteArray bytes = document.toUtf8();
+    try {
+        UniversalDocument read = UniversalDocument::fromJsonText(
+            std::string_view(bytes.constData(), size_t(bytes.size())), std::move(settings));
+        QString text = dumpJsonQ(read.toJson());
+        read.close();
+        return text;
+    } catch (const std::exception &) {
+        return document;
+    }
+}
+
 // Once the home route is shown, the prompter opens on the document in the standalone role.
 void installPromptStart(QApplication &app, const QString &homeRoute, const QString &document)
 {
@@ -99,7 +118,7 @@ void installPromptStart(QApplication &app, const QString &homeRoute, const QStri
                          once->deleteLater();
                          const GlobalController &global = ControllerRegistry::instance().find<GlobalController>();
                          PrompterController::navigate(-1, QString::fromUtf8(enumName(global.appSettings.fullScreenMode)),
-                                                      false, document);
+                                                      false, underSettings(document, global.appSettings.properties));
                      });
 }
 
