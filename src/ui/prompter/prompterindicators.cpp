@@ -7,10 +7,9 @@
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +40,7 @@ PrompterIndicators::PrompterIndicators(PrompterController &controller, const App
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     controller.watch(this, [this] { update(); }, PrompterController::widgetIdProgressIndicatorDirty);
+    watchView();
 }
 
 QString PrompterIndicators::formatTime(qint64 milliseconds)
@@ -57,10 +57,36 @@ QString PrompterIndicators::percentageText(double percentage)
     return MiscHelper::formatDouble(percentage * 100) + QStringLiteral(" %");
 }
 
+QWidget *PrompterIndicators::view() const
+{
+    return parentWidget() ? parentWidget()->parentWidget() : nullptr;
+}
+
 int PrompterIndicators::barWidth() const
 {
-    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    return shown ? shown->geometry().width() / 4 : 240;
+    // A quarter of the view the row lies on, so that the row fits in a window narrower than the screen.
+    const QWidget *shown = view();
+    return std::max(minimumBarWidth, shown ? shown->width() / 4 : 0);
+}
+
+bool PrompterIndicators::eventFilter(QObject *watched, QEvent *event)
+{
+    // A view's resize is seen before the view lays out its layers, so that it asks for the new width.
+    if ((event->type() == QEvent::Resize && watched == view())
+        || (event->type() == QEvent::ParentChange && watched == parentWidget())) {
+        watchView();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PrompterIndicators::watchView()
+{
+    // The control box may be built before it is placed on its view.
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    if (QWidget *shown = view())
+        shown->installEventFilter(this);
 }
 
 QSize PrompterIndicators::sizeHint() const

@@ -23,6 +23,7 @@ class PrompterIndicators : public QWidget
 public:
     static constexpr int itemHeight = 48;
     static constexpr int itemWidth = 88;
+    static constexpr int minimumBarWidth = 120;
 
     PrompterIndicators(PrompterController &controller, const AppThemeData &theme, QWidget *parent = nullptr);
 
@@ -38,6 +39,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // What the cards, labels, arrow and track show; the values are drawn over them.
@@ -53,6 +55,9 @@ private:
         bool operator==(const Face &) const = default;
     };
 
+    // The prompter view the control box lies on; the percentage bar takes a share of its width.
+    QWidget *view() const;
+    void watchView();
     int barWidth() const;
     void renderFace(QPainter &painter, const Face &face) const;
     void renderBarFill(QPainter &painter, const QRect &bar) const;

@@ -463,6 +463,30 @@ private Q_SLOTS:
         QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
     }
 
+    // The whole control row fits the prompter view, in a window narrower than the screen too; the
+    // percentage bar takes its share of the view, never less than its minimum.
+    void controlRowFitsTheView_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {640, 800, 1000})
+            QTest::addRow("%d px", width) << width;
+    }
+    void controlRowFitsTheView()
+    {
+        QFETCH(int, width);
+        ControllerRegistry::instance().find<GlobalController>().developerMode = true;
+        _window->resize(width, 600);
+        QVERIFY(openPrompter(documentText(1, 40)));
+        PrompterScroller *scroller = page()->scroller();
+        PrompterControlBox *box = scroller->controlBox();
+        QTRY_COMPARE(box->indicators()->width(), box->indicators()->sizeHint().width());
+        QVERIFY(scroller->rect().contains(box->geometry()));
+        for (const QWidget *item : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(box->rect().contains(item->geometry()), item->metaObject()->className());
+        QCOMPARE(box->indicators()->width(),
+                 std::max(PrompterIndicators::minimumBarWidth, scroller->width() / 4) + 2 * (8 + 88));
+    }
+
     // The indicators keep pictures between frames; after each change they must look exactly as
     // indicators drawn afresh.
     void indicatorsShowTheirLatestState_data()
