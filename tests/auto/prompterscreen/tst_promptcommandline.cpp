@@ -21,12 +21,7 @@ private:
     Run run(const QStringList &arguments)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("KESTROVA_DATA_DIR"), dataDir());
-        // A private runtime directory keeps the toolkit's warning about a missing one off stderr.
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment());
         process.start(QStringLiteral(KESTROVA_EXECUTABLE), arguments);
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -35,6 +30,16 @@ private:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
                 QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("KESTROVA_DATA_DIR"), dataDir());
+        // A private runtime directory keeps the toolkit's warning about a missing one off stderr.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), _runtime.path());
+        return environment;
     }
 
     QString dataDir() const { return _temp.filePath(QStringLiteral("data")); }
@@ -78,6 +83,49 @@ private Q_SLOTS:
         QVERIFY(result.out.isEmpty());
         // Nothing written: no data directory, no log, no settings.
         QVERIFY(!QDir(dataDir()).exists());
+    }
+
+    // A document whose stored levels above leave prompter properties unset prompts under the
+    // application settings, as the editor opens it, instead of failing in set-up.
+    void promptStartsUnderTheSettings_data()
+    {
+        QTest::addColumn<QString>("properties");
+        QTest::newRow("no level above") << QStringLiteral(R"({"levelName": "Document", "parent": null})");
+        QTest::newRow("level above unset")
+            << QStringLiteral(R"({"levelName": "Document", "parent": {"levelName": "Settings", "parent": null}})");
+    }
+
+    void promptStartsUnderTheSettings()
+    {
+        QFETCH(QString, properties);
+        QDir(dataDir()).removeRecursively();
+        const QString path = _temp.filePath(QStringLiteral("bare.kvud"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral(R"({"properties": %1, "scripts": [{"properties": {"levelName": "Script"},)"
+                                  R"( "name": "One", "document": [{"insert": "Hello\n"}]}], "activeScriptIndex": 0})")
+                       .arg(properties)
+                       .toUtf8());
+        file.close();
+
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(KESTROVA_EXECUTABLE), {QStringLiteral("--prompt"), path});
+        // Started: it listens to media keys, which follows a finished set-up; a failed set-up logs its error.
+        QString log;
+        QTRY_VERIFY_WITH_TIMEOUT((log = readLog()).contains(QLatin1String("startListening executed"))
+                                     || log.contains(QLatin1String("UNHANDLED-ASYNC-ERROR")),
+                                 60000);
+        process.kill();
+        process.waitForFinished();
+        QVERIFY2(!log.contains(QLatin1String("UNHANDLED-ASYNC-ERROR")), qPrintable(log));
+    }
+
+private:
+    QString readLog() const
+    {
+        QFile log(QDir(dataDir()).filePath(QStringLiteral(".kestrova.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 };
 
