@@ -105,14 +105,19 @@ void PrompterController::attachRemoteRole(RemoteManagerService &remoteManager)
     _remoteManager = &remoteManager;
     const auto whenBroken = [this](bool broken) {
         if (broken)
-            _onBrokenLink();
+            _onBrokenLink(QStringLiteral("prompterErrorBrokenConnection"));
     };
     switch (_prompterMode) {
     case PrompterModes::standAlone:
         break;
     case PrompterModes::controller:
         _linkWatch.append(connect(&remoteManager, &RemoteManagerService::clientConnectedChanged, this,
-                                  [whenBroken](bool connected) { whenBroken(!connected); }));
+                                  [this](bool connected) {
+                                      if (!connected)
+                                          _onBrokenLink(_remoteManager->clientEndedByHost()
+                                                            ? QStringLiteral("prompterErrorHostEnded")
+                                                            : QStringLiteral("prompterErrorBrokenConnection"));
+                                  }));
         setPrompterInterface(std::make_unique<ControllerPrompterInterface>(*this, remoteManager));
         break;
     case PrompterModes::host:
@@ -132,12 +137,12 @@ RemoteManagerService *PrompterController::remoteManager() const
     return _remoteManager;
 }
 
-void PrompterController::_onBrokenLink()
+void PrompterController::_onBrokenLink(const QString &messageKey)
 {
     for (const QMetaObject::Connection &connection : std::as_const(_linkWatch))
         disconnect(connection);
     _linkWatch.clear();
-    errorMessage = AppTranslations::tr(QStringLiteral("prompterErrorBrokenConnection"));
+    errorMessage = AppTranslations::tr(messageKey);
     _actionHandler->closePrompter(Json());
 }
 

@@ -242,7 +242,8 @@ Q_SIGNALS:
 private:
     static inline PrompterContext _context;
 
-    void _onBrokenLink();
+    // Closes with the notice `messageKey` names.
+    void _onBrokenLink(const QString &messageKey);
 
     std::unique_ptr<UniversalDocument> _universalDocument;
     const PrompterModes _prompterMode;

@@ -69,8 +69,9 @@ RemoteConnection *RemoteManagerService::controllingConnection() const
     return nullptr;
 }
 
-void RemoteManagerService::setClientConnected(bool value)
+void RemoteManagerService::setClientConnected(bool value, bool endedByHost)
 {
+    _clientEndedByHost = !value && endedByHost;
     if (std::exchange(_clientConnected, value) != value)
         Q_EMIT clientConnectedChanged(value);
 }

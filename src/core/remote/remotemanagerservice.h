@@ -70,7 +70,10 @@ public:
     // The first connection that identified itself and was not turned away; none without one.
     RemoteConnection *controllingConnection() const;
     bool clientConnected() const { return _clientConnected; }
-    void setClientConnected(bool value);
+    // `endedByHost`: the host asked for the close (its user ended host mode), not a broken link.
+    void setClientConnected(bool value, bool endedByHost = false);
+    // The last disconnection was the host's own close.
+    bool clientEndedByHost() const { return _clientEndedByHost; }
     bool serverBusy() const { return _serverBusy; }
     void setServerBusy(bool value);
     bool clientBusy() const { return _clientBusy; }
@@ -185,6 +188,7 @@ private:
     QList<RemoteConnection *> _serverConnections;
     quint64 _connectionCount = 0;
     bool _clientConnected = false;
+    bool _clientEndedByHost = false;
     bool _serverBusy = false;
     bool _clientBusy = false;
     QString _clientHostId;

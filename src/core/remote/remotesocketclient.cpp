@@ -132,7 +132,7 @@ void RemoteSocketClient::_onClose()
     socket->deleteLater();
     // A socket that never opened, or was replaced by a newer client, does not speak for the service.
     if (_opened && remoteManagerService.speaksForLink(this))
-        remoteManagerService.setClientConnected(false);
+        remoteManagerService.setClientConnected(false, _endedByHost);
     _settle();
     Q_EMIT closed();
 }
@@ -161,6 +161,7 @@ void RemoteSocketClient::_onMessage(const QString &text)
         logPrintDebug(QStringLiteral("CLIENT: onMessage, message: ") + text);
     switch (kind) {
     case RemoteText::Kind::closeRequestDispose:
+        _endedByHost = true;
         _socket->close();
         break;
     case RemoteText::Kind::closeRequestServerNotActive:

@@ -43,6 +43,7 @@ private:
     bool _settled = false;
     bool _opened = false;
     bool _closingNotActive = false;
+    bool _endedByHost = false;
     Callback _afterConnect;
     Callback _beforeDisconnect;
     IncomingMessage _incomingMessage;

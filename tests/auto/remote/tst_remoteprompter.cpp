@@ -12,6 +12,7 @@
 #include "prompter/manualframeticker.h"
 #include "prompter/promptercontroller.h"
 #include "properties/properties.h"
+#include "remote/remoteconnection.h"
 #include "settings/appsettings.h"
 #include "voice/audiosource.h"
 #include "voice/voicefollowswitch.h"
@@ -242,21 +243,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(navigation.currentRoute() != AppRoutes::prompter, linkTimeout);
     }
 
-    void aBrokenLinkClosesWithItsNotice_data()
+    // The host's own close (its user ended host mode) is told apart from a broken link.
+    void aClosedLinkClosesWithItsNotice_data()
     {
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("hostGoes");
-        QTest::newRow("host deactivated") << true;
-        QTest::newRow("controller disconnected") << false;
+        QTest::addColumn<QString>("notice");
+        const QString broken = QStringLiteral("Connection has been disconnected due to network error");
+        QTest::newRow("host deactivated") << QStringLiteral("deactivate") << true
+                                          << QStringLiteral("The host ended the session");
+        QTest::newRow("host cut the link") << QStringLiteral("drop") << true << broken;
+        QTest::newRow("controller disconnected") << QStringLiteral("disconnect") << false << broken;
     }
-    void aBrokenLinkClosesWithItsNotice()
+    void aClosedLinkClosesWithItsNotice()
     {
+        QFETCH(QString, how);
         QFETCH(bool, hostGoes);
+        QFETCH(QString, notice);
         startBoth();
         Device &left = hostGoes ? *_controller : host();
-        QCOMPARE(hostGoes ? _hostLink->deactivateServer() : _controllerLink->disconnectClient(), std::nullopt);
+        if (how == QLatin1String("deactivate"))
+            QCOMPARE(_hostLink->deactivateServer(), std::nullopt);
+        else if (how == QLatin1String("drop"))
+            _hostLink->serverConnections().constFirst()->drop(QStringLiteral("test"));
+        else
+            QCOMPARE(_controllerLink->disconnectClient(), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(left.closed->size(), 1, linkTimeout);
-        QCOMPARE(left.controller->errorMessage,
-                 std::optional<QString>(QStringLiteral("Connection has been disconnected due to network error")));
+        QCOMPARE(left.controller->errorMessage, std::optional<QString>(notice));
     }
 
     void theControllersToggleSwitchesFollowingOnTheHost_data()
