@@ -2,14 +2,13 @@
 
 #include "app/globalcontroller.h"
 #include "i18n/apptranslations.h"
+#include "settings/devicechoicesetting.h"
 #include "settingsscreen/microphonechoices.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace kestrova {
 
@@ -48,18 +47,9 @@ void MicrophoneField::rebuild()
 
 void MicrophoneField::choose(int index)
 {
-    const QVariant data = _box->itemData(index);
-    std::optional<QString> chosen = data.isNull() ? std::nullopt : std::optional<QString>(data.toString());
-    if (chosen == _controller.appSettings.microphoneDevice)
-        return;
-    _controller.appSettings.microphoneDevice = std::move(chosen);
-    try {
-        _controller.persistAppSettings();
-    } catch (const std::exception &error) {
-        GlobalController::appLogger().e(QString::fromUtf8(error.what()));
-    }
     // A disconnected choice given up leaves the list.
-    rebuild();
+    if (DeviceChoiceSetting::store(_controller, &AppSettings::microphoneDevice, _box->itemData(index)))
+        rebuild();
 }
 
 } // namespace kestrova

@@ -3,11 +3,10 @@
 #include "app/globalcontroller.h"
 #include "i18n/apptranslations.h"
 #include "i18n/languagewatcher.h"
+#include "settings/devicechoicesetting.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <stdexcept>
 
 namespace kestrova {
 
@@ -58,18 +57,9 @@ void PrompterScreenField::rebuild()
 
 void PrompterScreenField::choose(int index)
 {
-    const QVariant data = itemData(index);
-    std::optional<QString> chosen = data.isNull() ? std::nullopt : std::optional<QString>(data.toString());
-    if (chosen == _controller.appSettings.prompterScreenName)
-        return;
-    _controller.appSettings.prompterScreenName = std::move(chosen);
-    try {
-        _controller.persistAppSettings();
-    } catch (const std::exception &error) {
-        GlobalController::appLogger().e(QString::fromUtf8(error.what()));
-    }
     // A disconnected choice given up leaves the list.
-    rebuild();
+    if (DeviceChoiceSetting::store(_controller, &AppSettings::prompterScreenName, itemData(index)))
+        rebuild();
 }
 
 } // namespace kestrova
