@@ -21,6 +21,19 @@ bool isLighter(const QColor &a, const QColor &b)
     return AppThemes::relativeLuminance(a) > AppThemes::relativeLuminance(b);
 }
 
+// `icon` moved towards the card's text colour, which reads on both ends, until it stands out from both.
+QColor iconOn(const QColor &icon, const AppThemeColors::Card &card)
+{
+    const QColor opaque = icon.toRgb();
+    for (double t = 0; t < 1.0; t += step) {
+        const QColor candidate = mix(opaque, card.text.toRgb(), t);
+        if (AppThemes::contrastRatio(candidate, card.top) >= AppThemeColors::iconContrast
+            && AppThemes::contrastRatio(candidate, card.bottom) >= AppThemeColors::iconContrast)
+            return candidate;
+    }
+    return card.text;
+}
+
 } // namespace
 
 QColor AppThemeColors::over(const QColor &color, const QColor &below)
@@ -132,6 +145,16 @@ QColor AppThemeColors::noText()
     return foregroundFor(QColor(0xF4, 0x43, 0x36), yesNoPlate(), textContrast);
 }
 
+QColor AppThemeColors::themeColorIcon(const AppThemeData &theme)
+{
+    return iconOn(AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal), textCard(theme));
+}
+
+QColor AppThemeColors::themeModeIcon(const AppThemeData &theme)
+{
+    return iconOn(theme.isDark() ? QColor(Qt::gray) : QColor(Qt::white), textCard(theme));
+}
+
 QColor AppThemeColors::scrollBarGroove(const AppThemeData &theme)
 {
     return theme.palette.color(QPalette::Window);
@@ -221,6 +244,10 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         {QStringLiteral("error notice"), Qt::white, snackbar(true), textContrast},
         {QStringLiteral("remote Yes"), yesText(), yesNoPlate(), textContrast},
         {QStringLiteral("remote No"), noText(), yesNoPlate(), textContrast},
+        {QStringLiteral("theme colour icon, top"), themeColorIcon(theme), card.top, iconContrast},
+        {QStringLiteral("theme colour icon, bottom"), themeColorIcon(theme), card.bottom, iconContrast},
+        {QStringLiteral("theme mode icon, top"), themeModeIcon(theme), card.top, iconContrast},
+        {QStringLiteral("theme mode icon, bottom"), themeModeIcon(theme), card.bottom, iconContrast},
         {QStringLiteral("scroll bar handle"), scrollBarHandle(theme), scrollBarGroove(theme), iconContrast},
         {QStringLiteral("drawer entry"), drawerEntry(theme, false), drawerBackground(theme), textContrast},
         {QStringLiteral("drawer current entry"), drawerEntry(theme, true),

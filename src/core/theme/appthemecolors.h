@@ -82,6 +82,10 @@ public:
     // The navigation drawer and its entries: the current route's and the others'.
     static QColor drawerBackground(const AppThemeData &theme);
     static QColor drawerEntry(const AppThemeData &theme, bool current);
+    // The Settings screen's Theme Color icon (the theme's own colour) and Theme Mode bulb, moved
+    // only as far as they must to stand out from both ends of the screen card.
+    static QColor themeColorIcon(const AppThemeData &theme);
+    static QColor themeModeIcon(const AppThemeData &theme);
     // Scroll bars: the handle on its groove.
     static QColor scrollBarHandle(const AppThemeData &theme);
     static QColor scrollBarGroove(const AppThemeData &theme);

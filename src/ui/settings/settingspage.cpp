@@ -8,6 +8,7 @@
 #include "settings/settingscontent.h"
 #include "settings/settingsicons.h"
 #include "settingsscreen/settingscontroller.h"
+#include "theme/appthemecolors.h"
 #include "theme/appthemes.h"
 #include "widgets/materialicon.h"
 #include "widgets/themecard.h"
@@ -107,6 +108,10 @@ void SettingsPage::rebuild()
     QPalette colors = body->palette();
     colors.setColor(QPalette::WindowText, AppThemes::getPrimaryTextColor(theme));
     body->setPalette(colors);
+    // Under the scroll area's style sheet the palette does not reach the labels (they showed the
+    // window's dark text on the card); a rule does.
+    body->setStyleSheet(QStringLiteral("QLabel, QPushButton[flat=\"true\"] { color: %1; }")
+                            .arg(AppThemes::getPrimaryTextColor(theme).name()));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(_margin, 16, _margin, 24);
     column->setSpacing(8);
@@ -165,8 +170,7 @@ QToolButton *SettingsPage::themeColorButton(QWidget *parent)
 {
     const AppThemeData &theme = _global.themeData();
     auto *button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(SettingsIcons::palette, 24,
-                                       AppThemes::getBaseColor(theme.themeName, AppThemeColorType::normal)));
+    button->setIcon(MaterialIcon::icon(SettingsIcons::palette, 24, AppThemeColors::themeColorIcon(theme)));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -185,7 +189,8 @@ QToolButton *SettingsPage::themeColorButton(QWidget *parent)
 QToolButton *SettingsPage::themeModeButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(SettingsIcons::lightbulb, 24, _global.isDarkMode() ? Qt::gray : Qt::white));
+    const QColor bulb = AppThemeColors::themeModeIcon(_global.themeData());
+    button->setIcon(MaterialIcon::icon(SettingsIcons::lightbulb, 24, bulb));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
