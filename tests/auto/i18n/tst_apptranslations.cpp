@@ -22,7 +22,7 @@ private Q_SLOTS:
         QCOMPARE(tables.keys(), QStringList({QStringLiteral("en_US"), QStringLiteral("id_ID")}));
         const auto enKeys = QSet<QString>(AppTranslations::enUs().keyBegin(), AppTranslations::enUs().keyEnd());
         const auto idKeys = QSet<QString>(AppTranslations::idID().keyBegin(), AppTranslations::idID().keyEnd());
-        QCOMPARE(enKeys.size(), 298);
+        QCOMPARE(enKeys.size(), 300);
         QCOMPARE(idKeys - enKeys, QSet<QString>());
         QCOMPARE(enKeys - idKeys, QSet<QString>());
     }
