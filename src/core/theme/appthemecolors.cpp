@@ -196,8 +196,13 @@ AppThemeColors::Box AppThemeColors::checkBox(const AppThemeData &theme)
 {
     const QColor fill = theme.palette.color(QPalette::Base);
     Box box{QColor(0x75, 0x75, 0x75), fill, foregroundFor(theme.selectedControlFill, fill, iconContrast)};
-    if (theme.isDark())
+    if (theme.isDark()) {
         box.border = QColor(0x9E, 0x9E, 0x9E);
+        // A ticked control is the theme's own colour in the dark; its border keeps the box apart.
+        box.ticked = theme.selectedControlFill;
+    }
+    const QColor white(Qt::white);
+    box.mark = AppThemes::contrastRatio(white, box.ticked) >= iconContrast ? white : QColor(Qt::black);
     // The fill stands out from light surfaces' darker cards; elsewhere the border has to.
     for (const auto &[name, surface] : controlSurfaces(theme)) {
         if (AppThemes::contrastRatio(box.fill, surface) < iconContrast)
@@ -223,7 +228,7 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         boxes.append({QStringLiteral("check box on ") + name, fillStandsOut ? box.fill : box.border, surface,
                       iconContrast});
     }
-    boxes.append({QStringLiteral("ticked check box"), box.ticked, box.fill, iconContrast});
+    boxes.append({QStringLiteral("tick on a ticked check box"), box.mark, box.ticked, iconContrast});
     return boxes + QList<Pair>{
         {QStringLiteral("dialog text"), palette.color(QPalette::Text), base, textContrast},
         {QStringLiteral("dialog helper text"), palette.color(QPalette::PlaceholderText), base, textContrast},

@@ -75,6 +75,8 @@ public:
         QColor border;
         QColor fill;
         QColor ticked;
+        // The tick or dot on the ticked colour.
+        QColor mark;
     };
     static Box checkBox(const AppThemeData &theme);
     // What check boxes sit on: the window, a dialog and a screen card's top and bottom.

@@ -23,11 +23,6 @@ QRectF indicatorSquare(const QRect &rect)
     return square;
 }
 
-QColor markColor(const QColor &fill)
-{
-    return AppThemes::relativeLuminance(fill) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 } // namespace
 
 AppStyle::AppStyle()
@@ -100,28 +95,30 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     drawEmptyIndicator(element, option, painter);
     if (!option->state.testFlag(State_On))
         return;
-    // Ticked: filled inside in the ticked colour (a dot in a radio button).
-    const QRectF square = indicatorSquare(option->rect);
+    // Ticked: filled inside its border in the ticked colour, with a tick (a dot in a radio button)
+    // in the mark colour that reads on it.
+    const QRectF inside = indicatorSquare(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(_box.ticked);
     if (element == PE_IndicatorCheckBox) {
-        const QRectF inside = square.adjusted(2.5, 2.5, -2.5, -2.5);
         painter->drawRoundedRect(inside, 1.0, 1.0);
         QPainterPath tick;
         tick.moveTo(inside.left() + inside.width() * 0.2, inside.top() + inside.height() * 0.52);
         tick.lineTo(inside.left() + inside.width() * 0.42, inside.top() + inside.height() * 0.74);
         tick.lineTo(inside.left() + inside.width() * 0.8, inside.top() + inside.height() * 0.28);
-        QPen pen(markColor(_box.ticked), std::max(1.5, inside.width() * 0.16));
+        QPen pen(_box.mark, std::max(1.5, inside.width() * 0.14));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(tick);
     } else {
-        const qreal inset = square.width() * 0.27;
-        painter->drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+        painter->drawEllipse(inside);
+        painter->setBrush(_box.mark);
+        const qreal inset = inside.width() * 0.3;
+        painter->drawEllipse(inside.adjusted(inset, inset, -inset, -inset));
     }
     painter->restore();
 }
