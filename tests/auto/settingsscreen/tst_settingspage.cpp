@@ -57,13 +57,21 @@ private Q_SLOTS:
 
     void cleanupTestCase() { MiscHelper::setDialogPort(nullptr); }
 
-    void routeShowsTheSettingsPageAndItsChangesAreStored()
+private:
+    static SettingsPage *showSettings(MainWindow &window)
     {
-        MainWindow window(GlobalController::appProfile());
         window.resize(1000, 700);
         window.show();
         NavigationPort::instance().toNamed(AppRoutes::settings);
-        auto *page = qobject_cast<SettingsPage *>(window.currentPage());
+        return qobject_cast<SettingsPage *>(window.currentPage());
+    }
+
+private Q_SLOTS:
+
+    void routeShowsTheSettingsPageAndItsChangesAreStored()
+    {
+        MainWindow window(GlobalController::appProfile());
+        SettingsPage *page = showSettings(window);
         QVERIFY(page);
         QCOMPARE(page->titleText(), QStringLiteral("Kestrova - Settings"));
         QVERIFY(page->content());
@@ -96,10 +104,7 @@ private Q_SLOTS:
     {
         global().appSettings.microphoneDevice = QStringLiteral("alsa_input.unplugged");
         MainWindow window(GlobalController::appProfile());
-        window.resize(1000, 700);
-        window.show();
-        NavigationPort::instance().toNamed(AppRoutes::settings);
-        auto *page = qobject_cast<SettingsPage *>(window.currentPage());
+        SettingsPage *page = showSettings(window);
         QVERIFY(page);
         const QList<MicrophoneField *> fields = page->list()->widget()->findChildren<MicrophoneField *>();
         QCOMPARE(fields.size(), 1);
