@@ -38,6 +38,9 @@ public:
     virtual void dispose() = 0;
     // Closes the connection from this end, whatever the peer does.
     virtual void drop(const QString &reason) = 0;
+    // The host is about to end: asks the controller to close and hands that to the network at
+    // once, as nothing runs afterwards to wait for its answer.
+    virtual void leave() = 0;
     // Only the controlling connection may send large messages.
     virtual void setControlling(bool controlling) = 0;
 

@@ -16,6 +16,7 @@
 #include "remote/remotetickvalues.h"
 
 #include <QCoro/QCoroTimer>
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace kestrova {
@@ -37,6 +38,8 @@ RemoteManagerService::RemoteManagerService(AppLogger &logger, ProfileModes profi
       _editorPort(std::make_unique<RemoteEditorPort>()),
       _prompterPort(std::make_unique<RemotePrompterPort>())
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &RemoteManagerService::leaveControllers);
 }
 
 RemoteManagerService::~RemoteManagerService()
@@ -142,6 +145,14 @@ QCoro::Task<std::pair<QString, RemoteError>> RemoteManagerService::activateServe
     _server = server;
     setServerHostId(result.first);
     co_return result;
+}
+
+void RemoteManagerService::leaveControllers()
+{
+    // A copy: a connection that closes leaves the registry (and is deleted later, not at once).
+    const QList<RemoteConnection *> connections = _serverConnections;
+    for (RemoteConnection *connection : connections)
+        connection->leave();
 }
 
 RemoteError RemoteManagerService::deactivateServer()

@@ -95,6 +95,9 @@ public:
     // (host ID, none) or ("", the failure).
     QCoro::Task<std::pair<QString, RemoteError>> activateServer(QString address);
     RemoteError deactivateServer();
+    // The application is quitting: every controller is told that the host ended the session, not
+    // left to find a broken link. Runs by itself as the application quits.
+    void leaveControllers();
     // False when the command is too large for the peers and was not sent.
     bool serverSendCommand(const QString &data);
     void serverSendTickValues(bool isPaused, int speedIndex, bool isMoveDownward, double pos);

@@ -96,6 +96,17 @@ void RemoteSocketConnection::drop(const QString &reason)
     QTimer::singleShot(remoteManagerService.config().answerLinger, socket, [socket] { socket->abort(); });
 }
 
+void RemoteSocketConnection::leave()
+{
+    if (_closed || dropped || !_socket)
+        return;
+    send(RemoteText::closeRequestDispose);
+    dropped = true;
+    _watchTimer.stop();
+    // Closing flushes what is queued, the request included, while the event loop is about to stop.
+    _socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("host quit"));
+}
+
 void RemoteSocketConnection::_onWatchTime()
 {
     if (!_socket || _dropWhenUnread())

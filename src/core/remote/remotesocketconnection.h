@@ -26,6 +26,7 @@ public:
     void send(const QString &text) override;
     void dispose() override;
     void drop(const QString &reason) override;
+    void leave() override;
     void setControlling(bool controlling) override;
 
 private:

@@ -19,6 +19,7 @@
 #include "voice/voicemodel.h"
 
 #include <QSignalSpy>
+#include <QWebSocket>
 
 using namespace kestrova;
 
@@ -142,6 +143,18 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(_hostScreen->device && host().started() && _controller->started(), linkTimeout);
     }
 
+    // As the host application ends: its goodbye, then its sockets are gone before the event loop
+    // writes anything more.
+    void quitHost()
+    {
+        _hostLink->leaveControllers();
+        const QList<RemoteConnection *> connections = _hostLink->serverConnections();
+        for (RemoteConnection *connection : connections) {
+            for (QWebSocket *socket : connection->findChildren<QWebSocket *>())
+                socket->abort();
+        }
+    }
+
     void compareLayouts()
     {
         const PrompterController &hostPrompter = *host().controller;
@@ -252,6 +265,7 @@ private Q_SLOTS:
         const QString broken = QStringLiteral("Connection has been disconnected due to network error");
         QTest::newRow("host deactivated") << QStringLiteral("deactivate") << true
                                           << QStringLiteral("The host ended the session");
+        QTest::newRow("host quit") << QStringLiteral("quit") << true << QStringLiteral("The host ended the session");
         QTest::newRow("host cut the link") << QStringLiteral("drop") << true << broken;
         QTest::newRow("controller disconnected") << QStringLiteral("disconnect") << false << broken;
     }
@@ -266,6 +280,8 @@ private Q_SLOTS:
             QCOMPARE(_hostLink->deactivateServer(), std::nullopt);
         else if (how == QLatin1String("drop"))
             _hostLink->serverConnections().constFirst()->drop(QStringLiteral("test"));
+        else if (how == QLatin1String("quit"))
+            quitHost();
         else
             QCOMPARE(_controllerLink->disconnectClient(), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(left.closed->size(), 1, linkTimeout);
