@@ -306,7 +306,7 @@ void DocxTextCollector::_startParagraph()
     _joinPending = false;
     if (_hiddenDepth > 0) {
         // Removed with the text around it: no line of its own.
-        _paragraphs.push_back(OpenParagraph{nullptr, _textsOpen, true, {}, {}, {}, {}, false});
+        _paragraphs.push_back(OpenParagraph{nullptr, _textsOpen, true, {}, {}, {}, {}, false, 0, {}});
         return;
     }
     std::string *line = nullptr;

@@ -3,6 +3,7 @@
 #include "theme/appthemes.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -124,6 +125,13 @@ QColor AppThemeColors::indicatorTrack(const AppThemeData &theme)
     return backgroundFor(QColor(0x9E, 0x9E, 0x9E), AppThemes::getPrimaryTextColor(theme), textContrast);
 }
 
+QColor AppThemeColors::indicatorText(const QColor &surface, double opacity, const QColor &background)
+{
+    QColor seen = surface.toRgb();
+    seen.setAlphaF(float(opacity));
+    return textOn(over(seen, background));
+}
+
 QColor AppThemeColors::snackbar(bool error)
 {
     // Material red 700 and green 800: white reads on both.
@@ -195,7 +203,7 @@ QList<std::pair<QString, QColor>> AppThemeColors::controlSurfaces(const AppTheme
 AppThemeColors::Box AppThemeColors::checkBox(const AppThemeData &theme)
 {
     const QColor fill = theme.palette.color(QPalette::Base);
-    Box box{QColor(0x75, 0x75, 0x75), fill, foregroundFor(theme.selectedControlFill, fill, iconContrast)};
+    Box box{QColor(0x75, 0x75, 0x75), fill, foregroundFor(theme.selectedControlFill, fill, iconContrast), QColor()};
     if (theme.isDark()) {
         box.border = QColor(0x9E, 0x9E, 0x9E);
         // A ticked control is the theme's own colour in the dark; its border keeps the box apart.
@@ -229,7 +237,21 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
                       iconContrast});
     }
     boxes.append({QStringLiteral("tick on a ticked check box"), box.mark, box.ticked, iconContrast});
-    return boxes + QList<Pair>{
+    // The indicators at the default opacity and in full, on a black and a white prompter.
+    QList<Pair> indicators;
+    for (const double opacity : {0.6, 1.0}) {
+        for (const QColor &prompter : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QString where = QStringLiteral(" at %1 % on %2").arg(opacity * 100).arg(prompter.name());
+            for (const auto &[name, surface] : {std::pair{QStringLiteral("prompter indicator card"), indicator.top},
+                                                std::pair{QStringLiteral("prompter percentage"), indicatorTrack(theme)}}) {
+                QColor seen = surface;
+                seen.setAlphaF(float(opacity));
+                indicators.append({name + where, indicatorText(surface, opacity, prompter), over(seen, prompter),
+                                   textContrast});
+            }
+        }
+    }
+    return boxes + indicators + QList<Pair>{
         {QStringLiteral("dialog text"), palette.color(QPalette::Text), base, textContrast},
         {QStringLiteral("dialog helper text"), palette.color(QPalette::PlaceholderText), base, textContrast},
         {QStringLiteral("window text"), palette.color(QPalette::WindowText), palette.color(QPalette::Window),
@@ -241,10 +263,8 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         {QStringLiteral("bookmark card, bottom"), bookmark.text, bookmark.bottom, textContrast},
         {QStringLiteral("slide panel button, top"), panel.text, over(tile, panel.top), textContrast},
         {QStringLiteral("slide panel button, bottom"), panel.text, over(tile, panel.bottom), textContrast},
-        {QStringLiteral("prompter indicator card"), indicator.text, indicator.top, textContrast},
         {QStringLiteral("screen card, top"), card.text, card.top, textContrast},
         {QStringLiteral("screen card, bottom"), card.text, card.bottom, textContrast},
-        {QStringLiteral("prompter percentage"), indicator.text, indicatorTrack(theme), textContrast},
         {QStringLiteral("information notice"), Qt::white, snackbar(false), textContrast},
         {QStringLiteral("error notice"), Qt::white, snackbar(true), textContrast},
         {QStringLiteral("remote Yes"), yesText(), yesNoPlate(), textContrast},

@@ -61,6 +61,10 @@ public:
     static Card indicatorCard(const AppThemeData &theme);
     // The track of the prompter's percentage bar, under its text in the primary text colour.
     static QColor indicatorTrack(const AppThemeData &theme);
+    // The values and labels of a prompter indicator, drawn opaque on `surface` (a card or the
+    // track) that lies at `opacity` over the prompter's `background`: the card's own text colour
+    // fades with it, dark on dark where a light card is seen through over a black prompter.
+    static QColor indicatorText(const QColor &surface, double opacity, const QColor &background);
     // An information or error notice, opaque so nothing behind shows through; white text.
     static QColor snackbar(bool error);
     // The remote page's "Yes" and "No" and the plate under them.

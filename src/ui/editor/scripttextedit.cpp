@@ -3,6 +3,7 @@
 #include "editor/richtextcontroller.h"
 
 #include <QAbstractUndoItem>
+#include <QTextCursor>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -26,6 +27,9 @@ ScriptTextEdit::ScriptTextEdit(RichTextController &controller, QWidget *parent)
       _controller(&controller)
 {
     setDocument(controller.document());
+    // The cursor setDocument leaves carries the document's default format, which text typed
+    // before the first letter would take instead of that letter's own.
+    setTextCursor(QTextCursor(controller.document()));
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -110,7 +110,8 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
     const int progressWidth = percentageBar ? barWidth() : itemWidth;
     const double opacity = _controller.indicatorOpacity;
     const Face face{_controller.progressIndicatorType, progressWidth, _controller.showSpeedIndicator,
-                    _controller.showDirectionIndicator, state.isMoveDownward, font(), opacity};
+                    _controller.showDirectionIndicator, state.isMoveDownward, font(), opacity,
+                    _controller.backgroundColor};
     // The pictures carry the opacity, so that they are copied as they are.
     QPainter painter(this);
     _face.draw(painter, *this, face, [this, &face](QPainter &target) { renderFace(target, face); });
@@ -128,14 +129,15 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
             painter.drawPixmap(QRectF(bar.left(), bar.top(), filled / ratio, bar.height()), fill,
                                QRectF(0, 0, filled, fill.height()));
         const QRect centre(bar.center().x() - itemWidth / 2, bar.top(), itemWidth, bar.height());
-        drawValue(painter, _progressValue, percentageText(percentage), centre, Qt::AlignCenter);
+        drawValue(painter, _progressValue, percentageText(percentage), centre, Qt::AlignCenter,
+                  AppThemeColors::indicatorTrack(_theme));
     } else {
         drawValue(painter, _progressValue, formatTime(_controller.timeProgress.timeProgress), valueArea(0),
-                  Qt::AlignHCenter | Qt::AlignTop);
+                  Qt::AlignHCenter | Qt::AlignTop, cardColor(_theme));
     }
     if (_controller.showSpeedIndicator)
         drawValue(painter, _speedValue, QString::number(state.speedIndex + 1), valueArea(progressWidth + spacing),
-                  Qt::AlignHCenter | Qt::AlignTop);
+                  Qt::AlignHCenter | Qt::AlignTop, cardColor(_theme));
 }
 
 QRect PrompterIndicators::valueArea(int cardLeft)
@@ -144,16 +146,15 @@ QRect PrompterIndicators::valueArea(int cardLeft)
 }
 
 void PrompterIndicators::drawValue(QPainter &painter, PaintCache<ValueLook> &value, const QString &text,
-                                   const QRect &area, Qt::Alignment alignment) const
+                                   const QRect &area, Qt::Alignment alignment, const QColor &surface) const
 {
-    const double opacity = _controller.indicatorOpacity;
+    const QColor color = textColor(surface);
     const auto render = [&](QPainter &target) {
-        target.setOpacity(opacity);
-        target.setPen(AppThemes::getPrimaryTextColor(_theme));
+        target.setPen(color);
         target.setFont(pixelFont(font(), valueFontSize));
         target.drawText(QRect(QPoint(), area.size()), alignment, text);
     };
-    const QPixmap &picture = value.picture(area.size(), devicePixelRatioF(), ValueLook{text, font(), opacity}, render);
+    const QPixmap &picture = value.picture(area.size(), devicePixelRatioF(), ValueLook{text, font(), color}, render);
     painter.drawPixmap(area.topLeft(), picture);
 }
 
@@ -187,9 +188,11 @@ void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
         drawCard(painter, box, AppTranslations::tr(QStringLiteral("prompterIndicatorDirectionLabel")));
         // Moving down the script, the text rises.
         const auto glyph = face.moveDownward ? MaterialIcon::arrowUpward : MaterialIcon::arrowDownward;
-        const QPixmap arrow =
-            MaterialIcon::pixmap(glyph, arrowSize, AppThemes::getPrimaryTextColor(_theme), devicePixelRatioF());
+        const QPixmap arrow = MaterialIcon::pixmap(glyph, arrowSize, textColor(cardColor(_theme)), devicePixelRatioF());
+        painter.save();
+        painter.setOpacity(1);
         painter.drawPixmap(box.center().x() - arrowSize / 2, box.top() + 6, arrow);
+        painter.restore();
     }
 }
 
@@ -199,6 +202,11 @@ void PrompterIndicators::renderBarFill(QPainter &painter, const QRect &bar) cons
     QPainterPath track;
     track.addRoundedRect(QRectF(bar), barHeight / 2.0, barHeight / 2.0);
     painter.fillPath(track, AppThemes::accentGradient(_theme, bar.topLeft(), bar.topRight(), 0.5));
+}
+
+QColor PrompterIndicators::textColor(const QColor &surface) const
+{
+    return AppThemeColors::indicatorText(surface, _controller.indicatorOpacity, _controller.backgroundColor);
 }
 
 QColor PrompterIndicators::cardColor(const AppThemeData &theme)
@@ -211,9 +219,12 @@ void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QSt
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.fillPath(card, cardColor(_theme));
-    painter.setPen(AppThemes::getPrimaryTextColor(_theme));
+    painter.save();
+    painter.setOpacity(1);
+    painter.setPen(textColor(cardColor(_theme)));
     painter.setFont(pixelFont(font(), labelFontSize));
     painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label);
+    painter.restore();
 }
 
 } // namespace kestrova

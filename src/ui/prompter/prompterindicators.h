@@ -13,8 +13,9 @@ namespace kestrova {
 
 class PrompterController;
 
-// The indicators of the control box, drawn at the indicator opacity: the progress (a
-// percentage bar, or the elapsed or remaining time), the speed and the direction.
+// The indicators of the control box, their cards and track drawn at the indicator opacity and
+// their texts opaque: the progress (a percentage bar, or the elapsed or remaining time), the
+// speed and the direction.
 // Redrawn with "widgetIdProgressIndicatorDirty", that is every frame.
 class PrompterIndicators : public QWidget
 {
@@ -52,6 +53,8 @@ private:
         bool moveDownward;
         QFont font;
         double opacity;
+        // Under the cards: their text colour is chosen for what shows through.
+        QColor background;
         bool operator==(const Face &) const = default;
     };
 
@@ -64,9 +67,12 @@ private:
     void drawCard(QPainter &painter, const QRect &box, const QString &label) const;
     // Where a card's value stands.
     static QRect valueArea(int cardLeft);
-    using ValueLook = std::tuple<QString, QFont, double>;
+    using ValueLook = std::tuple<QString, QFont, QColor>;
+    // On `surface`, a card or the track.
     void drawValue(QPainter &painter, PaintCache<ValueLook> &value, const QString &text, const QRect &area,
-                   Qt::Alignment alignment) const;
+                   Qt::Alignment alignment, const QColor &surface) const;
+    // Values and labels are drawn opaque, in the colour that reads on `surface` as it is seen.
+    QColor textColor(const QColor &surface) const;
 
     PrompterController &_controller;
     AppThemeData _theme;

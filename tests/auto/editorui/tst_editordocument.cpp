@@ -68,13 +68,14 @@ class TestEditorDocument : public QObject
 
     UniversalScript &script(int index = 0) { return _editor->activeDocument()->script(index); }
 
-    // A new document whose first script holds `text`, shown on a page `width` wide.
-    EditorDocument &showPage(const QString &text = {}, int width = 700, int height = 500)
+    // A new document whose first script holds `text` in `format`, shown on a page `width` wide.
+    EditorDocument &showPage(const QString &text = {}, int width = 700, int height = 500,
+                             const QTextCharFormat &format = {})
     {
         run(_editor->newDocument());
         if (!text.isEmpty()) {
             QTextCursor cursor(script().document());
-            cursor.insertText(text);
+            cursor.insertText(text, format);
             script().document()->setModified(false);
             script().document()->clearUndoRedoStacks();
         }
@@ -230,6 +231,17 @@ private Q_SLOTS:
         QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Hi"));
         QTest::keyClick(page.editor(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Hi!"));
+    }
+
+    // As at the start of any other line, text typed before the first letter takes its format.
+    void typingAtTheVeryStartTakesTheFirstLettersFormat()
+    {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        EditorDocument &page = showPage(QStringLiteral("Hi"), 700, 500, bold);
+        QCOMPARE(page.editor()->textCursor().position(), 0);
+        QTest::keyClicks(page.editor(), QStringLiteral("Oh"));
+        QCOMPARE(contentText(script()), QStringLiteral(R"([{"insert":"OhHi","attributes":{"bold":true}},{"insert":"\n"}])"));
     }
 
     // Typing is undone a word at a time, and a pause starts a step of its own.

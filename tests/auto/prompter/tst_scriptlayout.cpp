@@ -495,7 +495,7 @@ private Q_SLOTS:
         }
         // The frame mode is read by every set-up, so a mode outside the enumeration is
         // tried on a prompter that is set up already.
-        Prompter framed(contents, Options{.fullScreenMode = frameMode});
+        Prompter framed(contents, Options{.fullScreenMode = frameMode, .properties = {}});
         PrompterController &refusing = frameMode == FullScreenMode::no ? controller : *framed.controller;
         try {
             refusing.setupScript(scriptIndex, result);

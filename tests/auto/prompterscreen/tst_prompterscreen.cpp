@@ -442,25 +442,45 @@ private Q_SLOTS:
         QCOMPARE(PrompterControlBox::buttonColor(QColor(0xFF, 0xEB, 0x3B)), QColor(Qt::black));
     }
 
-    // The values stay readable on their cards at full indicator opacity, in every theme.
+    // The direction card (the last one) as it is seen over the prompter at its opacity: its
+    // label and arrow reach 4.5:1 on it in every theme.
     void indicatorTextContrastsWithItsCard_data()
     {
         QTest::addColumn<ThemeBrightness>("brightness");
         QTest::addColumn<AppThemeName>("name");
+        QTest::addColumn<double>("opacity");
         for (const ThemeBrightness brightness : {ThemeBrightness::light, ThemeBrightness::dark})
             for (const AppThemeName name : allAppThemeNames)
-                QTest::addRow("%s %s", brightness == ThemeBrightness::light ? "light" : "dark",
-                              qPrintable(appThemeNameText(name)))
-                    << brightness << name;
+                for (const double opacity : {0.6, 1.0})
+                    QTest::addRow("%s %s %.0f %%", brightness == ThemeBrightness::light ? "light" : "dark",
+                                  qPrintable(appThemeNameText(name)), opacity * 100)
+                        << brightness << name << opacity;
     }
     void indicatorTextContrastsWithItsCard()
     {
         QFETCH(ThemeBrightness, brightness);
         QFETCH(AppThemeName, name);
-        const AppThemeData theme = AppThemes::getThemeData(brightness, name);
-        const double contrast =
-            AppThemes::contrastRatio(PrompterIndicators::cardColor(theme), AppThemes::getPrimaryTextColor(theme));
-        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
+        QFETCH(double, opacity);
+        QVERIFY(openPrompter(documentText(1, 40)));
+        PrompterController &prompter = controller();
+        prompter.indicatorOpacity = opacity;
+        PrompterIndicators indicators(prompter, AppThemes::getThemeData(brightness, name));
+        indicators.resize(indicators.sizeHint());
+        QImage seen(indicators.size(), QImage::Format_RGB32);
+        seen.fill(prompter.backgroundColor);
+        indicators.render(&seen, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage card = seen.copy(seen.width() - PrompterIndicators::itemWidth + 6, 6,
+                                      PrompterIndicators::itemWidth - 12, PrompterIndicators::itemHeight - 12);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < card.height(); ++y)
+            for (int x = 0; x < card.width(); ++x)
+                ++counts[card.pixel(x, y)];
+        const QColor fill = QColor::fromRgb(
+            std::max_element(counts.cbegin(), counts.cend(), [](int a, int b) { return a < b; }).key());
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, AppThemes::contrastRatio(QColor::fromRgb(it.key()), fill));
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     // The whole control row fits the prompter view, in a window narrower than the screen too; the
