@@ -25,6 +25,9 @@ WindowActions::WindowActions(QMainWindow *window)
     _open = addAction(QKeySequence::Open, &WindowActions::openDocument);
     _save = addAction(QKeySequence::Save, &WindowActions::saveDocument);
     _saveAs = addAction(QKeySequence::SaveAs, &WindowActions::saveAsDocument);
+    // Windows and a bare X session bind no Save As key; Ctrl+Shift+S is the one users know.
+    if (_saveAs->shortcut().isEmpty())
+        _saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     _startPrompter = addAction(QKeySequence(Qt::Key_F5), &WindowActions::startPrompter);
     _quit = new QAction(this);
     _quit->setShortcut(QKeySequence::Quit);

@@ -39,6 +39,9 @@ QCoro::Task<QStringList> NativeFilePicker::_run(QFileDialog *dialog)
         co_return QStringList();
     const QStringList files = result == QDialog::Accepted ? guard->selectedFiles() : QStringList();
     guard->deleteLater();
+    // Back to the window it came from, or its keyboard shortcuts would wait for a click.
+    if (QWidget *window = guard->parentWidget())
+        window->activateWindow();
     co_return files;
 }
 

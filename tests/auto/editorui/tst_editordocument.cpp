@@ -240,8 +240,14 @@ private Q_SLOTS:
         bold.setFontWeight(QFont::Bold);
         EditorDocument &page = showPage(QStringLiteral("Hi"), 700, 500, bold);
         QCOMPARE(page.editor()->textCursor().position(), 0);
+        QVERIFY(page.toolButton(QStringLiteral("bold"))->isChecked());
         QTest::keyClicks(page.editor(), QStringLiteral("Oh"));
-        QCOMPARE(contentText(script()), QStringLiteral(R"([{"insert":"OhHi","attributes":{"bold":true}},{"insert":"\n"}])"));
+        QVERIFY(page.toolButton(QStringLiteral("bold"))->isChecked());
+        // And Ctrl+B turns it off from there.
+        QTest::keyClick(page.editor(), Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClicks(page.editor(), QStringLiteral("!"));
+        QCOMPARE(contentText(script()), QStringLiteral(R"([{"insert":"Oh","attributes":{"bold":true}},{"insert":"!"},)"
+                                                       R"({"insert":"Hi","attributes":{"bold":true}},{"insert":"\n"}])"));
     }
 
     // Typing is undone a word at a time, and a pause starts a step of its own.

@@ -179,6 +179,20 @@ private Q_SLOTS:
         }
         QCOMPARE(QString::fromStdString(bookmark.value("label", "")), QStringLiteral("Intro"));
         QCOMPARE(bookmark.at("shortcutCommand").at("logicalKeyId").get<int>(), int('2'));
+
+        // Save As through the file dialog; once it closes, the script's keys work at once.
+        _file = tempPath(QStringLiteral("copy.kvud"));
+        key(QStringLiteral("ctrl+shift+s"));
+        QTest::qWait(1500);
+        type(_file);
+        key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(savedText().contains(QStringLiteral("after")), 30000);
+        QTest::qWait(500);
+        key(QStringLiteral("ctrl+b"));
+        type(QStringLiteral("last"));
+        key(QStringLiteral("ctrl+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(savedText().contains(QStringLiteral("last")), 30000);
+        QCOMPARE(boldRuns(), (QStringList{QStringLiteral(" strong"), QStringLiteral(" heavy"), QStringLiteral("last")}));
     }
 };
 
