@@ -141,7 +141,14 @@ QWidget *CustomDialog::initialFocus() const
         if (field && widget->isEnabled() && widget->isVisibleTo(_content) && (widget->focusPolicy() & Qt::TabFocus))
             return widget;
     }
-    return _default ? static_cast<QWidget *>(_default) : nullptr;
+    if (_default)
+        return _default;
+    // Without fields or buttons (a colour picker), the content's own first control.
+    for (QWidget *widget : _content->findChildren<QWidget *>()) {
+        if (widget->isEnabled() && widget->isVisibleTo(_content) && (widget->focusPolicy() & Qt::TabFocus))
+            return widget;
+    }
+    return nullptr;
 }
 
 QRect CustomDialog::cardGeometry() const

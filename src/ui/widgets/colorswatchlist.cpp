@@ -1,11 +1,15 @@
 #include "widgets/colorswatchlist.h"
 
 #include <QAbstractScrollArea>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace kestrova {
 
@@ -23,6 +27,7 @@ ColorSwatchList::ColorSwatchList(Shape shape, Qt::Orientation orientation, QSize
     , _glow(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     _glow->setDuration(glowDurationMs);
     _glow->setStartValue(0.0);
     _glow->setEndValue(1.0);
@@ -33,6 +38,7 @@ void ColorSwatchList::setColors(const QList<QRgb> &colors)
 {
     _colors = colors;
     _previous = -1;
+    _current = -1;
     updateGeometry();
     resize(sizeHint());
     update();
@@ -55,6 +61,13 @@ void ColorSwatchList::setSelected(int index)
     _glow->stop();
     _glow->start();
     update();
+}
+
+int ColorSwatchList::current() const
+{
+    if (_colors.isEmpty())
+        return -1;
+    return _current >= 0 ? _current : std::max(_selected, 0);
 }
 
 qreal ColorSwatchList::glowProgress() const
@@ -134,12 +147,19 @@ void ColorSwatchList::paintEvent(QPaintEvent *)
             painter.drawPath(shapeOf(r.adjusted(0.5, 0.5, -0.5, -0.5)));
         }
     }
+    if (hasFocus() && current() >= 0) {
+        // In the dialog's text colour, which stands out on its card whatever the item's colour.
+        painter.setPen(QPen(palette().color(QPalette::Text), 2));
+        painter.drawPath(shapeOf(QRectF(itemRect(current())).adjusted(-4, -4, 4, 4)));
+    }
 }
 
 void ColorSwatchList::mouseReleaseEvent(QMouseEvent *event)
 {
     for (int i = 0; i < _colors.size(); ++i) {
         if (itemRect(i).contains(event->position().toPoint())) {
+            _current = i;
+            update();
             Q_EMIT tapped(i);
             return;
         }
@@ -149,7 +169,7 @@ void ColorSwatchList::mouseReleaseEvent(QMouseEvent *event)
 void ColorSwatchList::wheelEvent(QWheelEvent *event)
 {
     // A row scrolls sideways with the ordinary vertical wheel too.
-    auto *area = parentWidget() ? qobject_cast<QAbstractScrollArea *>(parentWidget()->parentWidget()) : nullptr;
+    QAbstractScrollArea *area = scrollArea();
     if (!area) {
         event->ignore();
         return;
@@ -159,6 +179,68 @@ void ColorSwatchList::wheelEvent(QWheelEvent *event)
     const int steps = qAbs(delta.y()) >= qAbs(delta.x()) ? delta.y() : delta.x();
     bar->setValue(bar->value() - steps * bar->singleStep() * 3 / 120);
     event->accept();
+}
+
+void ColorSwatchList::keyPressEvent(QKeyEvent *event)
+{
+    const int at = current();
+    if (at < 0 || event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveCurrent(at - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveCurrent(at + 1);
+        break;
+    case Qt::Key_Home:
+        moveCurrent(0);
+        break;
+    case Qt::Key_End:
+        moveCurrent(int(_colors.size()) - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT tapped(at);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ColorSwatchList::moveCurrent(int index)
+{
+    _current = std::clamp(index, 0, int(_colors.size()) - 1);
+    update();
+    if (auto *area = qobject_cast<QScrollArea *>(scrollArea())) {
+        const QRect r = itemRect(_current);
+        area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + padding, r.height() / 2 + padding);
+    }
+}
+
+void ColorSwatchList::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (current() >= 0)
+        moveCurrent(current());
+}
+
+void ColorSwatchList::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QAbstractScrollArea *ColorSwatchList::scrollArea() const
+{
+    return parentWidget() ? qobject_cast<QAbstractScrollArea *>(parentWidget()->parentWidget()) : nullptr;
 }
 
 } // namespace kestrova

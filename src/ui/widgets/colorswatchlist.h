@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QVariantAnimation;
 
 namespace kestrova {
@@ -11,7 +12,8 @@ namespace kestrova {
 // A painted row or column of colour items (circles or bars) with 7 between them; the
 // selected item glows in its own colour (grey 300 for the card colour, which is outlined).
 // A change of selection moves the glow over 300 ms. The wheel scrolls along the list,
-// whichever way it turns.
+// whichever way it turns. From the keyboard, the arrows, Home and End move a ring over the
+// items and Space or Return taps the one it is on.
 class ColorSwatchList : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     void setSelected(int index);
     void setCardColor(const QColor &color);
     int selected() const { return _selected; }
+    // The item the keyboard is on: the last one moved to or tapped, else the selected or first one.
+    int current() const;
     const QList<QRgb> &colors() const { return _colors; }
     QRect itemRect(int index) const;
     // The glow of the item when selected, and whether it is outlined (the card's own colour).
@@ -47,14 +51,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The scroll area the list lies in, if any.
+    QAbstractScrollArea *scrollArea() const;
+    void moveCurrent(int index);
+
     Shape _shape;
     Qt::Orientation _orientation;
     QSize _itemSize;
     QList<QRgb> _colors;
     int _selected = -1;
     int _previous = -1; // glow fading out
+    int _current = -1;
     QVariantAnimation *_glow;
     QColor _cardColor = Qt::white;
 };

@@ -25,6 +25,8 @@ QScrollArea *scrollerFor(QWidget *list, Qt::Orientation orientation, QWidget *pa
     scroll->setWidget(list);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setWidgetResizable(false);
+    // The list inside takes the keyboard; the area would only be one more Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     const bool vertical = orientation == Qt::Vertical;
     scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -77,7 +79,12 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
     // The dialog card it sits on: that colour is outlined in grey 300.
     setCardColor(palette().color(QPalette::Base));
 
-    connect(_families, &ColorSwatchList::tapped, this, &MaterialColorPicker::selectFamily);
+    connect(_families, &ColorSwatchList::tapped, this, [this](int family) {
+        selectFamily(family);
+        // Chosen from the keyboard: its shades are next.
+        if (_families->hasFocus())
+            _shades->setFocus(Qt::TabFocusReason);
+    });
     connect(_shades, &ColorSwatchList::tapped, this, [this](int shade) {
         const QRgb color = _shades->colors().at(shade);
         selectShade(color);
@@ -93,6 +100,9 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
         const QPoint c = _shades->itemRect(shade).center();
         _shadeScroll->ensureVisible(c.x(), c.y(), 40, 40);
     }
+    // The keyboard starts on the chosen shade, or on the families while none is chosen.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(shade >= 0 ? _shades : _families);
 }
 
 void MaterialColorPicker::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include "widgets/materialpalette.h"
 
 #include <QAbstractScrollArea>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -72,6 +73,50 @@ private Q_SLOTS:
         QTest::mouseClick(picker.familyStrip(), Qt::LeftButton, {}, picker.familyStrip()->itemRect(1).center());
         QCOMPARE(picker.selectedShade(), -1);
         QCOMPARE(picker.selectedColor(), std::optional<QRgb>(0xFF90CAF9));
+    }
+
+    // From the keyboard alone: the families first, Return chooses one and moves on to its
+    // shades, Return there reports the shade; Escape is left to the dialog.
+    void keyboardPicksAFamilyThenAShade_data() { tapBlueThenThirdBar_data(); }
+    void keyboardPicksAFamilyThenAShade()
+    {
+        QFETCH(QSize, available);
+        QList<QColor> reported;
+        MaterialColorPicker picker(QColor(Qt::transparent), [&reported](const QColor &c) { reported << c; }, available);
+        picker.resize(picker.sizeHint());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.setFocus();
+        QVERIFY(picker.familyStrip()->hasFocus());
+        QCOMPARE(picker.familyStrip()->current(), 1); // red, the family shown
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), picker.isPortrait() ? Qt::Key_Down : Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(picker.selectedFamily(), 6); // blue
+        QVERIFY(reported.isEmpty());
+        QVERIFY(picker.shadeList()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(reported, QList<QColor>{QColor::fromRgba(0xFF90CAF9)}); // blue 200
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(picker.shadeList(), &escape);
+        QVERIFY(!escape.isAccepted());
+    }
+
+    // The keyboard starts on the shade chosen before.
+    void keyboardStartsOnTheChosenShade()
+    {
+        MaterialColorPicker picker(QColor::fromRgba(0xFF2979FF), {}, QSize(1280, 800));
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.setFocus();
+        QVERIFY(picker.shadeList()->hasFocus());
+        QCOMPARE(picker.shadeList()->current(), 12);
     }
 
     // The card's own colour is outlined and glows in opaque grey 300; the picker takes the card
