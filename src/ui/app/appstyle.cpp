@@ -23,6 +23,26 @@ QRectF indicatorSquare(const QRect &rect)
     return square;
 }
 
+// Reached by the keyboard (Tab, a shortcut), not by a click: where the eyes must find it.
+bool focusVisible(const QStyleOption *option)
+{
+    return option->state.testFlag(QStyle::State_HasFocus) && option->state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+// Two tones, dark outside and white inside, so one of them stands out on any surface.
+void drawFocusRing(QPainter *painter, const QRect &rect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    const QRectF outer = QRectF(rect).adjusted(1, 1, -1, -1);
+    painter->setPen(QPen(QColor(0x21, 0x21, 0x21), 2));
+    painter->drawRoundedRect(outer, 4, 4);
+    painter->setPen(QPen(Qt::white, 1));
+    painter->drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    painter->restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle()
@@ -59,20 +79,43 @@ void AppStyle::drawEmptyIndicator(PrimitiveElement element, const QStyleOption *
     painter->restore();
 }
 
+void AppStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (!focusVisible(option))
+        return;
+    if (element == CE_PushButton) {
+        drawFocusRing(painter, option->rect);
+    } else if (element == CE_CheckBox || element == CE_RadioButton) {
+        // Around the box, as far as the control leaves room for it.
+        const QRect box = subElementRect(element == CE_CheckBox ? SE_CheckBoxIndicator : SE_RadioButtonIndicator,
+                                         option, widget);
+        drawFocusRing(painter, box.adjusted(-3, -3, 3, 3).intersected(option->rect));
+    }
+}
+
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                   const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-    if (control != CC_ScrollBar || !bar) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ScrollBar && bar) {
+        drawScrollBar(bar, painter, widget);
         return;
     }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if ((control == CC_ToolButton || control == CC_ComboBox) && focusVisible(option))
+        drawFocusRing(painter, option->rect);
+}
+
+void AppStyle::drawScrollBar(const QStyleOptionSlider *bar, QPainter *painter, const QWidget *widget) const
+{
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(bar->rect, _scrollGroove);
     if (bar->maximum > bar->minimum && (bar->state & State_Enabled)) {
         const QRectF handle =
-            QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
+            QRectF(subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
         QColor fill = _scrollHandle;
         if (bar->activeSubControls & SC_ScrollBarSlider)
             fill = fill.darker(bar->state & State_Sunken ? 130 : 115);

@@ -106,7 +106,10 @@ private Q_SLOTS:
         QCOMPARE(_actions->newAction()->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(_actions->openAction()->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(_actions->saveAction()->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(_actions->saveAsAction()->shortcut(), QKeySequence(QKeySequence::SaveAs));
+        // Where the platform binds no Save As key, the common one.
+        const QKeySequence saveAs(QKeySequence::SaveAs);
+        QCOMPARE(_actions->saveAsAction()->shortcut(),
+                 saveAs.isEmpty() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : saveAs);
         QCOMPARE(_actions->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
         QCOMPARE(_actions->startPrompterAction()->shortcut(), QKeySequence(Qt::Key_F5));
         const QList<QAction *> all{_actions->newAction(), _actions->openAction(), _actions->saveAction(),
