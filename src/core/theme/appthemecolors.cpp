@@ -113,11 +113,9 @@ AppThemeColors::Card AppThemeColors::slidePanel(const AppThemeData &theme)
             backgroundFor(theme.primary, text, textContrast, tile), text};
 }
 
-AppThemeColors::Card AppThemeColors::indicatorCard(const AppThemeData &theme)
+QColor AppThemeColors::indicatorCard(const AppThemeData &theme)
 {
-    const QColor text = AppThemes::getPrimaryTextColor(theme);
-    const QColor card = backgroundFor(theme.primary, text, textContrast);
-    return {card, card, text};
+    return backgroundFor(theme.primary, AppThemes::getPrimaryTextColor(theme), textContrast);
 }
 
 QColor AppThemeColors::indicatorTrack(const AppThemeData &theme)
@@ -226,7 +224,6 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
     const QColor tile(255, 255, 255, panelTileHoverAlpha);
     const Card bookmark = bookmarkCard(theme);
     const Card panel = slidePanel(theme);
-    const Card indicator = indicatorCard(theme);
     const Card card = textCard(theme);
     const Box box = checkBox(theme);
     QList<Pair> boxes;
@@ -239,11 +236,12 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
     boxes.append({QStringLiteral("tick on a ticked check box"), box.mark, box.ticked, iconContrast});
     // The indicators at the default opacity and in full, on a black and a white prompter.
     QList<Pair> indicators;
+    const std::pair<QString, QColor> surfaces[] = {{QStringLiteral("prompter indicator card"), indicatorCard(theme)},
+                                                   {QStringLiteral("prompter percentage"), indicatorTrack(theme)}};
     for (const double opacity : {0.6, 1.0}) {
         for (const QColor &prompter : {QColor(Qt::black), QColor(Qt::white)}) {
             const QString where = QStringLiteral(" at %1 % on %2").arg(opacity * 100).arg(prompter.name());
-            for (const auto &[name, surface] : {std::pair{QStringLiteral("prompter indicator card"), indicator.top},
-                                                std::pair{QStringLiteral("prompter percentage"), indicatorTrack(theme)}}) {
+            for (const auto &[name, surface] : surfaces) {
                 QColor seen = surface;
                 seen.setAlphaF(float(opacity));
                 indicators.append({name + where, indicatorText(surface, opacity, prompter), over(seen, prompter),

@@ -57,8 +57,8 @@ public:
     static Card textCard(const AppThemeData &theme);
     // A slide panel's card; its buttons draw their white tile over it.
     static Card slidePanel(const AppThemeData &theme);
-    // A prompter indicator's card (value and label in the card's text colour).
-    static Card indicatorCard(const AppThemeData &theme);
+    // A prompter indicator's card: the primary colour, moved until the primary text reads on it.
+    static QColor indicatorCard(const AppThemeData &theme);
     // The track of the prompter's percentage bar, under its text in the primary text colour.
     static QColor indicatorTrack(const AppThemeData &theme);
     // The values and labels of a prompter indicator, drawn opaque on `surface` (a card or the

@@ -3,9 +3,9 @@
 #include "editor/richtextcontroller.h"
 
 #include <QAbstractUndoItem>
-#include <QTextCursor>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCursor>
 
 namespace kestrova {
 

@@ -38,10 +38,10 @@ QCoro::Task<QStringList> NativeFilePicker::_run(QFileDialog *dialog)
     if (!guard)
         co_return QStringList();
     const QStringList files = result == QDialog::Accepted ? guard->selectedFiles() : QStringList();
-    guard->deleteLater();
     // Back to the window it came from, or its keyboard shortcuts would wait for a click.
     if (QWidget *window = guard->parentWidget())
         window->activateWindow();
+    guard->deleteLater();
     co_return files;
 }
 

@@ -133,11 +133,11 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
                   AppThemeColors::indicatorTrack(_theme));
     } else {
         drawValue(painter, _progressValue, formatTime(_controller.timeProgress.timeProgress), valueArea(0),
-                  Qt::AlignHCenter | Qt::AlignTop, cardColor(_theme));
+                  Qt::AlignHCenter | Qt::AlignTop, cardColor());
     }
     if (_controller.showSpeedIndicator)
         drawValue(painter, _speedValue, QString::number(state.speedIndex + 1), valueArea(progressWidth + spacing),
-                  Qt::AlignHCenter | Qt::AlignTop, cardColor(_theme));
+                  Qt::AlignHCenter | Qt::AlignTop, cardColor());
 }
 
 QRect PrompterIndicators::valueArea(int cardLeft)
@@ -188,7 +188,7 @@ void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
         drawCard(painter, box, AppTranslations::tr(QStringLiteral("prompterIndicatorDirectionLabel")));
         // Moving down the script, the text rises.
         const auto glyph = face.moveDownward ? MaterialIcon::arrowUpward : MaterialIcon::arrowDownward;
-        const QPixmap arrow = MaterialIcon::pixmap(glyph, arrowSize, textColor(cardColor(_theme)), devicePixelRatioF());
+        const QPixmap arrow = MaterialIcon::pixmap(glyph, arrowSize, textColor(cardColor()), devicePixelRatioF());
         painter.save();
         painter.setOpacity(1);
         painter.drawPixmap(box.center().x() - arrowSize / 2, box.top() + 6, arrow);
@@ -209,19 +209,19 @@ QColor PrompterIndicators::textColor(const QColor &surface) const
     return AppThemeColors::indicatorText(surface, _controller.indicatorOpacity, _controller.backgroundColor);
 }
 
-QColor PrompterIndicators::cardColor(const AppThemeData &theme)
+QColor PrompterIndicators::cardColor() const
 {
-    return AppThemeColors::indicatorCard(theme).top;
+    return AppThemeColors::indicatorCard(_theme);
 }
 
 void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QString &label) const
 {
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.fillPath(card, cardColor(_theme));
+    painter.fillPath(card, cardColor());
     painter.save();
     painter.setOpacity(1);
-    painter.setPen(textColor(cardColor(_theme)));
+    painter.setPen(textColor(cardColor()));
     painter.setFont(pixelFont(font(), labelFontSize));
     painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label);
     painter.restore();

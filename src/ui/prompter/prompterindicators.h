@@ -32,9 +32,6 @@ public:
     static QString formatTime(qint64 milliseconds);
     // "42.5 %".
     static QString percentageText(double percentage);
-    // The fill of an indicator card: the primary colour, darkened under light text or lightened
-    // under dark text until the primary text colour stands out on it.
-    static QColor cardColor(const AppThemeData &theme);
 
     QSize sizeHint() const override;
 
@@ -73,6 +70,7 @@ private:
                    Qt::Alignment alignment, const QColor &surface) const;
     // Values and labels are drawn opaque, in the colour that reads on `surface` as it is seen.
     QColor textColor(const QColor &surface) const;
+    QColor cardColor() const;
 
     PrompterController &_controller;
     AppThemeData _theme;

@@ -246,8 +246,9 @@ private Q_SLOTS:
         // And Ctrl+B turns it off from there.
         QTest::keyClick(page.editor(), Qt::Key_B, Qt::ControlModifier);
         QTest::keyClicks(page.editor(), QStringLiteral("!"));
-        QCOMPARE(contentText(script()), QStringLiteral(R"([{"insert":"Oh","attributes":{"bold":true}},{"insert":"!"},)"
-                                                       R"({"insert":"Hi","attributes":{"bold":true}},{"insert":"\n"}])"));
+        QCOMPARE(contentText(script()),
+                 QStringLiteral(R"([{"insert":"Oh","attributes":{"bold":true}},{"insert":"!"},)"
+                                R"({"insert":"Hi","attributes":{"bold":true}},{"insert":"\n"}])"));
     }
 
     // Typing is undone a word at a time, and a pause starts a step of its own.
