@@ -222,6 +222,9 @@ int ApplicationMain::run(int &argc, char *argv[], const QString &edition, const 
     NavigationPort::instance().toNamed(AppPages::initial);
     window.placeOnScreen();
     window.show();
+    // Without a window manager to hand it the keyboard (a kiosk session), its shortcuts would
+    // wait for a first click.
+    window.activateWindow();
     const int code = app.exec();
     FileHelper::setPickerPort(nullptr);
     MiscHelper::setDialogPort(nullptr);

@@ -1,7 +1,9 @@
 // A presenter who writes with the keyboard, from the outside: `kestrova FILE` on an X server of
-// its own, driven by xdotool. Typing goes on after Ctrl+S; bold turns on with Ctrl+B and with
-// the toolbar's button and the next typed text is bold; the bookmark dialog is opened,
-// filled and confirmed with keys alone; the saved file holds all of it.
+// its own (no window manager), driven by xdotool. The keys work from the start, before any
+// click; typing goes on after Ctrl+S; bold turns on with Ctrl+B and with the toolbar's button
+// and the next typed text is bold; the bookmark dialog is opened, filled and confirmed with
+// keys alone; the keys work on after Save As through the file dialog; the saved files hold all
+// of it.
 #include "kestrovadesktoptest.h"
 #include "kestrovatest.h"
 
@@ -121,8 +123,7 @@ private Q_SLOTS:
         QVERIFY(size.isValid());
         QTest::qWait(1000);
 
-        // The middle of the window is the script's text.
-        clickMiddle(_window, size);
+        // No click first: the window and the script's text have the keyboard from the start.
         key(QStringLiteral("ctrl+End"));
         type(QStringLiteral("Hello"));
         key(QStringLiteral("ctrl+s"));
