@@ -4,6 +4,7 @@
 #include "i18n/apptranslations.h"
 #include "misc/mischelper.h"
 #include "prompter/promptercontroller.h"
+#include "theme/appthemecolors.h"
 #include "voice/voicefollowswitch.h"
 
 #include <QPainter>
@@ -92,11 +93,18 @@ void FollowVoiceToggle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = _color;
-    fill.setAlphaF(isChecked() ? 0.35 : 0.0);
-    painter.setBrush(fill);
+    const qreal radius = toggleHeight / 2.0 - 2;
+    // A dim backing of the opposite tone, so its words read while script text passes under.
+    QColor backing = AppThemeColors::textOn(_color);
+    backing.setAlphaF(0.6f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(backing);
+    painter.drawRoundedRect(frame, radius, radius);
+    QColor tint = _color;
+    tint.setAlphaF(isChecked() ? 0.35f : 0.0f);
+    painter.setBrush(tint);
     painter.setPen(QPen(_color, 1.5));
-    painter.drawRoundedRect(frame, toggleHeight / 2.0 - 2, toggleHeight / 2.0 - 2);
+    painter.drawRoundedRect(frame, radius, radius);
     painter.drawText(QRectF(togglePadding, 0, width() - 2 * togglePadding - meterWidth, toggleHeight),
                      Qt::AlignCenter, text());
     // The meter: a track, filled from the bottom by the level while listening.

@@ -31,6 +31,25 @@ QFont pixelFont(const QFont &base, int pixelSize)
     return font;
 }
 
+// Opaque, with a thin rim of the opposite tone: it reads where light script text shows through
+// a faded card as well as on the card itself.
+void drawRimmedText(QPainter &painter, const QRect &area, Qt::Alignment alignment, const QString &text,
+                    const QColor &color, const QFont &font)
+{
+    painter.save();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
+    const QRect bounds = painter.boundingRect(area, int(alignment), text);
+    QPainterPath path;
+    path.addText(bounds.left(), bounds.top() + QFontMetrics(font).ascent(), font, text);
+    QColor rim = AppThemeColors::textOn(color);
+    rim.setAlphaF(0.75f);
+    painter.strokePath(path, QPen(rim, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, color);
+    painter.restore();
+}
+
 } // namespace
 
 PrompterIndicators::PrompterIndicators(PrompterController &controller, const AppThemeData &theme, QWidget *parent)
@@ -150,9 +169,7 @@ void PrompterIndicators::drawValue(QPainter &painter, PaintCache<ValueLook> &val
 {
     const QColor color = textColor(surface);
     const auto render = [&](QPainter &target) {
-        target.setPen(color);
-        target.setFont(pixelFont(font(), valueFontSize));
-        target.drawText(QRect(QPoint(), area.size()), alignment, text);
+        drawRimmedText(target, QRect(QPoint(), area.size()), alignment, text, color, pixelFont(font(), valueFontSize));
     };
     const QPixmap &picture = value.picture(area.size(), devicePixelRatioF(), ValueLook{text, font(), color}, render);
     painter.drawPixmap(area.topLeft(), picture);
@@ -219,12 +236,8 @@ void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QSt
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.fillPath(card, cardColor());
-    painter.save();
-    painter.setOpacity(1);
-    painter.setPen(textColor(cardColor()));
-    painter.setFont(pixelFont(font(), labelFontSize));
-    painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label);
-    painter.restore();
+    drawRimmedText(painter, box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label,
+                   textColor(cardColor()), pixelFont(font(), labelFontSize));
 }
 
 } // namespace kestrova

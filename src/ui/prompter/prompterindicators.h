@@ -14,7 +14,7 @@ namespace kestrova {
 class PrompterController;
 
 // The indicators of the control box, their cards and track drawn at the indicator opacity and
-// their texts opaque: the progress (a percentage bar, or the elapsed or remaining time), the
+// their texts opaque with a rim of the opposite tone: the progress (a percentage bar, or the elapsed or remaining time), the
 // speed and the direction.
 // Redrawn with "widgetIdProgressIndicatorDirty", that is every frame.
 class PrompterIndicators : public QWidget

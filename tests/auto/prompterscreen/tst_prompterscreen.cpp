@@ -442,32 +442,35 @@ private Q_SLOTS:
         QCOMPARE(PrompterControlBox::buttonColor(QColor(0xFF, 0xEB, 0x3B)), QColor(Qt::black));
     }
 
-    // The direction card (the last one) as it is seen over the prompter at its opacity: its
-    // label and arrow reach 4.5:1 on it in every theme.
+    // The direction card (the last one) as it is seen over the prompter at its opacity, and
+    // with the script's white text passing under it: its label and arrow reach 4.5:1 on it in
+    // every theme.
     void indicatorTextContrastsWithItsCard_data()
     {
         QTest::addColumn<ThemeBrightness>("brightness");
         QTest::addColumn<AppThemeName>("name");
         QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("overText");
         for (const ThemeBrightness brightness : {ThemeBrightness::light, ThemeBrightness::dark})
             for (const AppThemeName name : allAppThemeNames)
-                for (const double opacity : {0.6, 1.0})
-                    QTest::addRow("%s %s %.0f %%", brightness == ThemeBrightness::light ? "light" : "dark",
-                                  qPrintable(appThemeNameText(name)), opacity * 100)
-                        << brightness << name << opacity;
+                for (const auto &[opacity, overText] : {std::pair{0.6, false}, {1.0, false}, {0.6, true}})
+                    QTest::addRow("%s %s %.0f %%%s", brightness == ThemeBrightness::light ? "light" : "dark",
+                                  qPrintable(appThemeNameText(name)), opacity * 100, overText ? " over text" : "")
+                        << brightness << name << opacity << overText;
     }
     void indicatorTextContrastsWithItsCard()
     {
         QFETCH(ThemeBrightness, brightness);
         QFETCH(AppThemeName, name);
         QFETCH(double, opacity);
+        QFETCH(bool, overText);
         QVERIFY(openPrompter(documentText(1, 40)));
         PrompterController &prompter = controller();
         prompter.indicatorOpacity = opacity;
         PrompterIndicators indicators(prompter, AppThemes::getThemeData(brightness, name));
         indicators.resize(indicators.sizeHint());
         QImage seen(indicators.size(), QImage::Format_RGB32);
-        seen.fill(prompter.backgroundColor);
+        seen.fill(overText ? QColor(Qt::white) : prompter.backgroundColor);
         indicators.render(&seen, QPoint(), QRegion(), QWidget::DrawChildren);
         const QImage card = seen.copy(seen.width() - PrompterIndicators::itemWidth + 6, 6,
                                       PrompterIndicators::itemWidth - 12, PrompterIndicators::itemHeight - 12);
