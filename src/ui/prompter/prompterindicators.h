@@ -14,8 +14,8 @@ namespace kestrova {
 class PrompterController;
 
 // The indicators of the control box, their cards and track drawn at the indicator opacity and
-// their texts opaque with a rim of the opposite tone: the progress (a percentage bar, or the elapsed or remaining time), the
-// speed and the direction.
+// their texts opaque with a rim of the opposite tone: the progress (a percentage bar, or the
+// elapsed or remaining time), the speed and the direction.
 // Redrawn with "widgetIdProgressIndicatorDirty", that is every frame.
 class PrompterIndicators : public QWidget
 {
