@@ -161,6 +161,7 @@ QCoro::Task<> HostPrompterInterface::remoteSetup()
 void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand &request)
 {
     const ConfigureStates before = _controller.configureState;
+    const int shown = _controller.activeScriptIndex();
     if (before != ConfigureStates::loading) {
         _controller.configureState = ConfigureStates::loading;
         _controller.updateMarkDirty();
@@ -179,9 +180,17 @@ void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand 
     }
     if (_controllerRegistered()
         && !_remoteManager.serverSendCommand(
-            dumpJsonQ(ServerResponseChangeScriptCommand(request.scriptIndex(), result).toJson())))
+            dumpJsonQ(ServerResponseChangeScriptCommand(request.scriptIndex(), result).toJson()))) {
+        // The controller cannot take this layout and goes back: as after a layout that failed, the
+        // script shown before goes on, where it was (its state outlives set-ups).
+        if (before != ConfigureStates::loading) {
+            setupScript(shown, std::nullopt);
+            _controller.configureState = before;
+            _controller.updateMarkDirty();
+        }
         _refuse(_remoteManager, QStringLiteral("changeScript"),
                 Refused(PrompterRefusals::tooLarge, "Unsupported script: its layout is too large to send"));
+    }
 }
 
 bool HostPrompterInterface::_controllerRegistered() const

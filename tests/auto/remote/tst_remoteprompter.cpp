@@ -368,22 +368,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("scriptIndex");
         QTest::addColumn<quint64>("hostSendLimit");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("hostGoesOn");
         // The host's answer no longer fits what it may send; its short refusal does.
         QTest::newRow("too large to send") << 1 << quint64(1024)
-                                           << "The host could not show this script: its layout is too large to send."
-                                           << false;
+                                           << "The host could not show this script: its layout is too large to send.";
         QTest::newRow("not in the document") << 7 << quint64(RemoteLinkConfig().maxIncomingSize)
-                                             << "The host could not show this script: the document could not be read."
-                                             << true;
+                                             << "The host could not show this script: the document could not be read.";
     }
     void aRefusedChangeOfScriptSendsTheControllerBack()
     {
         QFETCH(int, scriptIndex);
         QFETCH(quint64, hostSendLimit);
         QFETCH(QString, message);
-        QFETCH(bool, hostGoesOn);
         startBoth();
+        host().state().pos = 120;
         RemoteLinkConfig config = _hostLink->config();
         config.maxIncomingSize = hostSendLimit;
         _hostLink->setConfig(config);
@@ -392,8 +389,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(_controller->closed->size(), 1, linkTimeout);
         QCOMPARE(_controller->controller->errorMessage, std::optional<QString>(message));
         QCOMPARE(host().closed->size(), 0);
-        // A script that could not be laid out leaves the one shown running.
-        QCOMPARE(host().started(), hostGoesOn);
+        // The script shown before goes on, where it was.
+        QVERIFY(host().started());
+        QCOMPARE(host().controller->activeScriptIndex(), 0);
+        QCOMPARE(host().state().pos, 120.0);
     }
 
     void anEventItDoesNotKnowIsIgnored()
