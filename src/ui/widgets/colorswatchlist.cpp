@@ -147,7 +147,7 @@ void ColorSwatchList::paintEvent(QPaintEvent *)
             painter.drawPath(shapeOf(r.adjusted(0.5, 0.5, -0.5, -0.5)));
         }
     }
-    if (hasFocus() && current() >= 0) {
+    if (showsRing()) {
         // In the dialog's text colour, which stands out on its card whatever the item's colour.
         painter.setPen(QPen(palette().color(QPalette::Text), 2));
         painter.drawPath(shapeOf(QRectF(itemRect(current())).adjusted(-4, -4, 4, 4)));
@@ -159,6 +159,7 @@ void ColorSwatchList::mouseReleaseEvent(QMouseEvent *event)
     for (int i = 0; i < _colors.size(); ++i) {
         if (itemRect(i).contains(event->position().toPoint())) {
             _current = i;
+            _ring = false;
             update();
             Q_EMIT tapped(i);
             return;
@@ -188,6 +189,7 @@ void ColorSwatchList::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    _ring = true;
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -209,6 +211,7 @@ void ColorSwatchList::keyPressEvent(QKeyEvent *event)
         Q_EMIT tapped(at);
         break;
     default:
+        update();
         QWidget::keyPressEvent(event);
         return;
     }
@@ -228,6 +231,7 @@ void ColorSwatchList::moveCurrent(int index)
 void ColorSwatchList::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    _ring = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (current() >= 0)
         moveCurrent(current());
 }

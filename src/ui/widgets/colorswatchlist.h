@@ -13,7 +13,8 @@ namespace kestrova {
 // selected item glows in its own colour (grey 300 for the card colour, which is outlined).
 // A change of selection moves the glow over 300 ms. The wheel scrolls along the list,
 // whichever way it turns. From the keyboard, the arrows, Home and End move a ring over the
-// items and Space or Return taps the one it is on.
+// items and Space or Return taps the one it is on; during `tapped`, showsRing() tells a tap
+// by the keyboard from one by the mouse.
 class ColorSwatchList : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     int selected() const { return _selected; }
     // The item the keyboard is on: the last one moved to or tapped, else the selected or first one.
     int current() const;
+    // The ring shows the current item once the keyboard is in use here, not after the mouse.
+    bool showsRing() const { return hasFocus() && _ring && current() >= 0; }
     const QList<QRgb> &colors() const { return _colors; }
     QRect itemRect(int index) const;
     // The glow of the item when selected, and whether it is outlined (the card's own colour).
@@ -67,6 +70,7 @@ private:
     int _selected = -1;
     int _previous = -1; // glow fading out
     int _current = -1;
+    bool _ring = false;
     QVariantAnimation *_glow;
     QColor _cardColor = Qt::white;
 };

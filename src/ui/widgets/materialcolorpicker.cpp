@@ -82,7 +82,7 @@ MaterialColorPicker::MaterialColorPicker(const QColor &selected, std::function<v
     connect(_families, &ColorSwatchList::tapped, this, [this](int family) {
         selectFamily(family);
         // Chosen from the keyboard: its shades are next.
-        if (_families->hasFocus())
+        if (_families->showsRing())
             _shades->setFocus(Qt::TabFocusReason);
     });
     connect(_shades, &ColorSwatchList::tapped, this, [this](int shade) {

@@ -66,6 +66,8 @@ private Q_SLOTS:
         QCOMPARE(picker.isPortrait(), available.width() <= available.height());
         QTest::mouseClick(picker.familyStrip(), Qt::LeftButton, {}, picker.familyStrip()->itemRect(6).center());
         QVERIFY(reported.isEmpty()); // choosing a family reports nothing
+        // Nor does the mouse bring up the keyboard's ring.
+        QVERIFY(!picker.familyStrip()->showsRing() && !picker.shadeList()->showsRing());
         QTest::mouseClick(picker.shadeList(), Qt::LeftButton, {}, picker.shadeList()->itemRect(2).center());
         QCOMPARE(reported, QList<QColor>{QColor::fromRgba(0xFF90CAF9)}); // blue 200
         QCOMPARE(picker.selectedShade(), 2);
@@ -89,6 +91,7 @@ private Q_SLOTS:
         picker.setFocus();
         QVERIFY(picker.familyStrip()->hasFocus());
         QCOMPARE(picker.familyStrip()->current(), 1); // red, the family shown
+        QVERIFY(!picker.familyStrip()->showsRing()); // until a key is pressed
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(QApplication::focusWidget(), picker.isPortrait() ? Qt::Key_Down : Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -96,7 +99,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(picker.selectedFamily(), 6); // blue
         QVERIFY(reported.isEmpty());
-        QVERIFY(picker.shadeList()->hasFocus());
+        QVERIFY(picker.shadeList()->showsRing());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
