@@ -162,7 +162,12 @@ void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand 
 {
     const ConfigureStates before = _controller.configureState;
     const int shown = _controller.activeScriptIndex();
-    if (before != ConfigureStates::loading) {
+    const bool wasShowing = before != ConfigureStates::loading;
+    const auto showAgain = [&] {
+        _controller.configureState = before;
+        _controller.updateMarkDirty();
+    };
+    if (wasShowing) {
         _controller.configureState = ConfigureStates::loading;
         _controller.updateMarkDirty();
     }
@@ -171,10 +176,8 @@ void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand 
         result = setupScript(request.scriptIndex(), std::nullopt);
     } catch (const std::exception &error) {
         // The layout fails before it changes anything: the script shown goes on.
-        if (before != ConfigureStates::loading) {
-            _controller.configureState = before;
-            _controller.updateMarkDirty();
-        }
+        if (wasShowing)
+            showAgain();
         _refuse(_remoteManager, QStringLiteral("changeScript"), error);
         return;
     }
@@ -183,10 +186,9 @@ void HostPrompterInterface::changeScript(const ClientRequestChangeScriptCommand 
             dumpJsonQ(ServerResponseChangeScriptCommand(request.scriptIndex(), result).toJson()))) {
         // The controller cannot take this layout and goes back: as after a layout that failed, the
         // script shown before goes on, where it was (its state outlives set-ups).
-        if (before != ConfigureStates::loading) {
+        if (wasShowing) {
             setupScript(shown, std::nullopt);
-            _controller.configureState = before;
-            _controller.updateMarkDirty();
+            showAgain();
         }
         _refuse(_remoteManager, QStringLiteral("changeScript"),
                 Refused(PrompterRefusals::tooLarge, "Unsupported script: its layout is too large to send"));

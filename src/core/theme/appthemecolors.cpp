@@ -35,6 +35,14 @@ QColor iconOn(const QColor &icon, const AppThemeColors::Card &card)
     return card.text;
 }
 
+// `surface` laid at `opacity` over `below`, as the eye sees it.
+QColor seenThrough(const QColor &surface, double opacity, const QColor &below)
+{
+    QColor faded = surface.toRgb();
+    faded.setAlphaF(float(opacity));
+    return AppThemeColors::over(faded, below);
+}
+
 } // namespace
 
 QColor AppThemeColors::over(const QColor &color, const QColor &below)
@@ -125,9 +133,7 @@ QColor AppThemeColors::indicatorTrack(const AppThemeData &theme)
 
 QColor AppThemeColors::indicatorText(const QColor &surface, double opacity, const QColor &background)
 {
-    QColor seen = surface.toRgb();
-    seen.setAlphaF(float(opacity));
-    return textOn(over(seen, background));
+    return textOn(seenThrough(surface, opacity, background));
 }
 
 QColor AppThemeColors::snackbar(bool error)
@@ -182,11 +188,16 @@ QColor AppThemeColors::drawerEntry(const AppThemeData &theme, bool current)
     const QColor background = drawerBackground(theme);
     if (current) {
         const QColor marked = theme.isDark() ? theme.primary : QColor(Qt::white);
-        return foregroundFor(marked, over(QColor(255, 255, 255, 26), background), textContrast);
+        return foregroundFor(marked, over(drawerCurrentTint(), background), textContrast);
     }
     QColor dimmed = AppThemes::getPrimaryTextColor(theme);
     dimmed.setAlphaF(0.6);
     return foregroundFor(over(dimmed, background), background, textContrast);
+}
+
+QColor AppThemeColors::drawerCurrentTint()
+{
+    return QColor(255, 255, 255, 26);
 }
 
 QList<std::pair<QString, QColor>> AppThemeColors::controlSurfaces(const AppThemeData &theme)
@@ -241,12 +252,9 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
     for (const double opacity : {0.6, 1.0}) {
         for (const QColor &prompter : {QColor(Qt::black), QColor(Qt::white)}) {
             const QString where = QStringLiteral(" at %1 % on %2").arg(opacity * 100).arg(prompter.name());
-            for (const auto &[name, surface] : surfaces) {
-                QColor seen = surface;
-                seen.setAlphaF(float(opacity));
-                indicators.append({name + where, indicatorText(surface, opacity, prompter), over(seen, prompter),
-                                   textContrast});
-            }
+            for (const auto &[name, surface] : surfaces)
+                indicators.append({name + where, indicatorText(surface, opacity, prompter),
+                                   seenThrough(surface, opacity, prompter), textContrast});
         }
     }
     return boxes + indicators + QList<Pair>{
@@ -274,7 +282,7 @@ QList<AppThemeColors::Pair> AppThemeColors::pairs(const AppThemeData &theme)
         {QStringLiteral("scroll bar handle"), scrollBarHandle(theme), scrollBarGroove(theme), iconContrast},
         {QStringLiteral("drawer entry"), drawerEntry(theme, false), drawerBackground(theme), textContrast},
         {QStringLiteral("drawer current entry"), drawerEntry(theme, true),
-         over(QColor(255, 255, 255, 26), drawerBackground(theme)), textContrast},
+         over(drawerCurrentTint(), drawerBackground(theme)), textContrast},
     };
 }
 

@@ -88,6 +88,8 @@ public:
     // The navigation drawer and its entries: the current route's and the others'.
     static QColor drawerBackground(const AppThemeData &theme);
     static QColor drawerEntry(const AppThemeData &theme, bool current);
+    // The white tint over the current entry.
+    static QColor drawerCurrentTint();
     // The Settings screen's Theme Color icon (the theme's own colour) and Theme Mode bulb, moved
     // only as far as they must to stand out from both ends of the screen card.
     static QColor themeColorIcon(const AppThemeData &theme);

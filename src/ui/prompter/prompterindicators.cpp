@@ -55,7 +55,9 @@ void drawRimmedText(QPainter &painter, const QRect &area, Qt::Alignment alignmen
 PrompterIndicators::PrompterIndicators(PrompterController &controller, const AppThemeData &theme, QWidget *parent)
     : QWidget(parent),
       _controller(controller),
-      _theme(theme)
+      _theme(theme),
+      _card(AppThemeColors::indicatorCard(theme)),
+      _track(AppThemeColors::indicatorTrack(theme))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     controller.watch(this, [this] { update(); }, PrompterController::widgetIdProgressIndicatorDirty);
@@ -149,14 +151,14 @@ void PrompterIndicators::paintEvent(QPaintEvent *)
                                QRectF(0, 0, filled, fill.height()));
         const QRect centre(bar.center().x() - itemWidth / 2, bar.top(), itemWidth, bar.height());
         drawValue(painter, _progressValue, percentageText(percentage), centre, Qt::AlignCenter,
-                  AppThemeColors::indicatorTrack(_theme));
+                  _track);
     } else {
         drawValue(painter, _progressValue, formatTime(_controller.timeProgress.timeProgress), valueArea(0),
-                  Qt::AlignHCenter | Qt::AlignTop, cardColor());
+                  Qt::AlignHCenter | Qt::AlignTop, _card);
     }
     if (_controller.showSpeedIndicator)
         drawValue(painter, _speedValue, QString::number(state.speedIndex + 1), valueArea(progressWidth + spacing),
-                  Qt::AlignHCenter | Qt::AlignTop, cardColor());
+                  Qt::AlignHCenter | Qt::AlignTop, _card);
 }
 
 QRect PrompterIndicators::valueArea(int cardLeft)
@@ -185,7 +187,7 @@ void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
         track.addRoundedRect(QRectF(0, (itemHeight - barHeight) / 2.0, face.progressWidth, barHeight), barHeight / 2.0,
                              barHeight / 2.0);
         // Opaque: the percentage is read over the moving text.
-        painter.fillPath(track, AppThemeColors::indicatorTrack(_theme));
+        painter.fillPath(track, _track);
     } else {
         drawCard(painter, QRect(x, 0, itemWidth, itemHeight),
                  AppTranslations::tr(face.type == ProgressIndicatorTypes::elapsedTime
@@ -205,7 +207,7 @@ void PrompterIndicators::renderFace(QPainter &painter, const Face &face) const
         drawCard(painter, box, AppTranslations::tr(QStringLiteral("prompterIndicatorDirectionLabel")));
         // Moving down the script, the text rises.
         const auto glyph = face.moveDownward ? MaterialIcon::arrowUpward : MaterialIcon::arrowDownward;
-        const QPixmap arrow = MaterialIcon::pixmap(glyph, arrowSize, textColor(cardColor()), devicePixelRatioF());
+        const QPixmap arrow = MaterialIcon::pixmap(glyph, arrowSize, textColor(_card), devicePixelRatioF());
         painter.save();
         painter.setOpacity(1);
         painter.drawPixmap(box.center().x() - arrowSize / 2, box.top() + 6, arrow);
@@ -226,18 +228,13 @@ QColor PrompterIndicators::textColor(const QColor &surface) const
     return AppThemeColors::indicatorText(surface, _controller.indicatorOpacity, _controller.backgroundColor);
 }
 
-QColor PrompterIndicators::cardColor() const
-{
-    return AppThemeColors::indicatorCard(_theme);
-}
-
 void PrompterIndicators::drawCard(QPainter &painter, const QRect &box, const QString &label) const
 {
     QPainterPath card;
     card.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.fillPath(card, cardColor());
+    painter.fillPath(card, _card);
     drawRimmedText(painter, box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom, label,
-                   textColor(cardColor()), pixelFont(font(), labelFontSize));
+                   textColor(_card), pixelFont(font(), labelFontSize));
 }
 
 } // namespace kestrova

@@ -70,10 +70,12 @@ private:
                    Qt::Alignment alignment, const QColor &surface) const;
     // Values and labels are drawn opaque, in the colour that reads on `surface` as it is seen.
     QColor textColor(const QColor &surface) const;
-    QColor cardColor() const;
 
     PrompterController &_controller;
     AppThemeData _theme;
+    // Worked out once: the frames only copy them.
+    const QColor _card;
+    const QColor _track;
     PaintCache<Face> _face;
     // The whole bar filled, by opacity; the paint shows as much of it as the script has passed.
     PaintCache<double> _barFill;

@@ -118,7 +118,7 @@ void AppDrawer::addEntry(const QString &text, MaterialIcon::Glyph icon, const QS
                                         " background: %2; font-size: 14px; }"
                                         "QPushButton:hover { background: rgba(255,255,255,20); }")
                              .arg(color.name(QColor::HexArgb),
-                                  marked ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("transparent")));
+                                  marked ? AppThemeColors::drawerCurrentTint().name(QColor::HexArgb) : QStringLiteral("transparent")));
     if (route.isEmpty()) {
         connect(entry, &QPushButton::clicked, this, [this, requested] {
             if (_narrow)
